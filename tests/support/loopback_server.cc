@@ -1,0 +1,148 @@
+#include "tests/support/loopback_server.h"
+
+#include <libsoup/soup.h>
+
+#include <condition_variable>
+#include <thread>
+
+namespace tests {
+
+struct LoopbackServer::State {
+  mutable std::mutex mutex;
+  std::map<std::string, Response> routes;
+  std::vector<RecordedRequest> requests;
+  SoupServer* server = nullptr;
+  std::uint16_t port = 0;
+  GMainContext* context = nullptr;  // of the own thread, else null
+  GMainLoop* loop = nullptr;
+  std::thread thread;
+
+  void Start() {
+    server = soup_server_new(nullptr, nullptr);
+    soup_server_add_handler(server, nullptr, &State::Handle, this, nullptr);
+    GError* error = nullptr;
+    if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+      g_error("loopback server: %s", error->message);
+    }
+    GSList* uris = soup_server_get_uris(server);
+    port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+
+  void Stop() {
+    soup_server_disconnect(server);
+    g_object_unref(server);
+    server = nullptr;
+  }
+
+  static void Handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
+                     gpointer data) {
+    auto* self = static_cast<State*>(data);
+    RecordedRequest request;
+    request.method = soup_server_message_get_method(msg);
+    request.path = path;
+    GUri* uri = soup_server_message_get_uri(msg);
+    const char* rawPath = g_uri_get_path(uri);
+    const char* query = g_uri_get_query(uri);
+    request.query = query ? query : "";
+    request.target = std::string(rawPath ? rawPath : "") + (query ? std::string("?") + query : "");
+    request.httpVersion =
+        soup_server_message_get_http_version(msg) == SOUP_HTTP_1_0 ? "HTTP/1.0" : "HTTP/1.1";
+    soup_message_headers_foreach(
+        soup_server_message_get_request_headers(msg),
+        [](const char* name, const char* value, gpointer headers) {
+          (*static_cast<std::map<std::string, std::string>*>(headers))[name] = value;
+        },
+        &request.headers);
+
+    Response response{.status = 404, .contentType = "text/html", .body = "<h1>Not found</h1>"};
+    {
+      std::lock_guard lock(self->mutex);
+      self->requests.push_back(request);
+      if (auto found = self->routes.find(request.path); found != self->routes.end()) {
+        response = found->second;
+      }
+    }
+    if (response.neverAnswer) {
+      soup_server_message_pause(msg);
+      return;
+    }
+    soup_server_message_set_status(msg, response.status, nullptr);
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control",
+                                 "no-store");
+    soup_server_message_set_response(msg, response.contentType.c_str(), SOUP_MEMORY_COPY,
+                                     response.body.data(), response.body.size());
+  }
+};
+
+LoopbackServer::LoopbackServer(Threading threading) : state_(std::make_unique<State>()) {
+  if (threading == Threading::MainContext) {
+    state_->Start();
+    return;
+  }
+  state_->context = g_main_context_new();
+  state_->loop = g_main_loop_new(state_->context, FALSE);
+  std::mutex startMutex;
+  std::condition_variable started;
+  bool ready = false;
+  state_->thread = std::thread([&, state = state_.get()] {
+    g_main_context_push_thread_default(state->context);
+    state->Start();
+    {
+      std::lock_guard lock(startMutex);
+      ready = true;
+    }
+    started.notify_one();
+    g_main_loop_run(state->loop);
+    state->Stop();
+    g_main_context_pop_thread_default(state->context);
+  });
+  std::unique_lock lock(startMutex);
+  started.wait(lock, [&] { return ready; });
+}
+
+LoopbackServer::~LoopbackServer() {
+  if (state_->context == nullptr) {
+    state_->Stop();
+    return;
+  }
+  g_main_context_invoke(
+      state_->context, [](gpointer loop) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      state_->loop);
+  state_->thread.join();
+  g_main_loop_unref(state_->loop);
+  g_main_context_unref(state_->context);
+}
+
+void LoopbackServer::Route(const std::string& path, Response response) {
+  std::lock_guard lock(state_->mutex);
+  state_->routes[path] = std::move(response);
+}
+
+std::uint16_t LoopbackServer::port() const { return state_->port; }
+
+std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(state_->port); }
+
+std::string LoopbackServer::Url(const std::string& path) const { return "http://" + host() + path; }
+
+std::vector<RecordedRequest> LoopbackServer::requests() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->requests;
+}
+
+std::size_t LoopbackServer::CountRequests(const std::string& path) const {
+  std::lock_guard lock(state_->mutex);
+  std::size_t count = 0;
+  for (const auto& request : state_->requests) count += request.path == path;
+  return count;
+}
+
+void LoopbackServer::ClearRequests() {
+  std::lock_guard lock(state_->mutex);
+  state_->requests.clear();
+}
+
+}  // namespace tests
