@@ -30,7 +30,7 @@ constexpr char kElementsPage[] = R"(<!DOCTYPE html>
 <iframe id="inner" name="innerFrame" src="/frame" width="200" height="80"></iframe>
 <script>
   window.pageGlobal = "from the page";
-  window.pageFunction = function (a, b) { return "called " + a + " " + b; };
+  window.pageFunction = function (a, b) { window.lastCall = a + " " + b; return true; };
   document.getElementById("box").expando = "box expando";
   Object.defineProperty(document.getElementById("box"), "explodes", { get() { throw new Error("boom"); } });
 </script>
@@ -43,6 +43,28 @@ constexpr char kFramePage[] = R"(<!DOCTYPE html>
 constexpr char kTargetPage[] = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Target</title></head><body><p id="p">target</p></body></html>)";
 
+// A page that replaces what it can of its own world's DOM.
+constexpr char kTamperedPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Tampered</title></head>
+<body>
+<table id="grid" bordercolorlight="#00ff00"><tr><td>cell</td></tr></table>
+<input type="button" id="press" value="Press" onclick="window.pressed = (window.pressed || 0) + 1">
+<script>
+  Element.prototype.getAttribute = function () { return "forged"; };
+  HTMLElement.prototype.click = function () { window.forgedClicks = (window.forgedClicks || 0) + 1; };
+  window.alert = function () { document.title = "forged alert"; };
+  Object.getOwnPropertyNames = function () { return []; };
+  String.prototype.toLowerCase = function () { return "forged"; };
+</script>
+</body></html>)";
+
+// A page whose global can keep its web process busy for a given time.
+constexpr char kBusyPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Busy</title></head>
+<body><script>
+  window.busy = function (ms) { const end = Date.now() + ms; while (Date.now() < end) {} return "done"; };
+</script></body></html>)";
+
 }  // namespace
 
 LoopbackServer& FixtureServer() {
@@ -51,6 +73,8 @@ LoopbackServer& FixtureServer() {
     s->Route("/elements", kElementsPage);
     s->Route("/frame", kFramePage);
     s->Route("/target", kTargetPage);
+    s->Route("/tampered", kTamperedPage);
+    s->Route("/busy", kBusyPage);
     return s;
   }();
   return *server;
