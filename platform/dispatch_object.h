@@ -73,7 +73,8 @@ struct ByReference {
   VariantValue* variable;
 };
 
-using Argument = std::variant<Text, std::int32_t, double, bool, DispatchObject, VariantValue, ByReference>;
+using Argument =
+    std::variant<Text, std::int32_t, double, bool, DispatchObject, VariantValue, ByReference>;
 using Arguments = std::vector<Argument>;
 
 // A read takes the member as a property, or else calls it as a method without arguments.

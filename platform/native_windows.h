@@ -2,9 +2,9 @@
 // page automation object needs them to find a browser's document window.
 #pragma once
 
-#include <string>
-
 #include <gtk/gtk.h>
+
+#include <string>
 
 #include "platform/window_host.h"
 

@@ -62,7 +62,8 @@ const Settings& WindowSettings(Window& window);
 // or a property it lacks reads as the empty text / false and ignores writes.
 Text GetProperty(Window& window, std::string_view control, TextProperty property);
 bool GetProperty(Window& window, std::string_view control, TruthProperty property);
-void SetProperty(Window& window, std::string_view control, TextProperty property, const Text& value);
+void SetProperty(Window& window, std::string_view control, TextProperty property,
+                 const Text& value);
 void SetProperty(Window& window, std::string_view control, TruthProperty property, bool value);
 
 // The handle of a control (or of the window itself for an empty name); 0 when there is none.

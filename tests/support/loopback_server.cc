@@ -107,7 +107,8 @@ LoopbackServer::~LoopbackServer() {
     return;
   }
   g_main_context_invoke(
-      state_->context, [](gpointer loop) -> gboolean {
+      state_->context,
+      [](gpointer loop) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return G_SOURCE_REMOVE;
       },

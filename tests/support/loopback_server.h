@@ -20,9 +20,9 @@ struct Response {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;   // decoded path as the server saw it
-  std::string query;  // raw query, without "?"; empty when none
-  std::string target; // the request target exactly as sent, path and query
+  std::string path;         // decoded path as the server saw it
+  std::string query;        // raw query, without "?"; empty when none
+  std::string target;       // the request target exactly as sent, path and query
   std::string httpVersion;  // "HTTP/1.0" or "HTTP/1.1"
   std::map<std::string, std::string> headers;
 };
@@ -37,7 +37,9 @@ class LoopbackServer {
 
   // Serves `response` for `path` (an exact path, without query); unknown paths give 404.
   void Route(const std::string& path, Response response);
-  void Route(const std::string& path, std::string html) { Route(path, Response{.body = std::move(html)}); }
+  void Route(const std::string& path, std::string html) {
+    Route(path, Response{.body = std::move(html)});
+  }
 
   std::uint16_t port() const;
   // "127.0.0.1:port", as a host setting.

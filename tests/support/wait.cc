@@ -10,7 +10,8 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
     if (std::chrono::steady_clock::now() >= deadline) return done();
     // A short tick so the deadline is kept even when nothing else wakes the loop.
     GSource* tick = g_timeout_source_new(10);
-    g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+    g_source_set_callback(
+        tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
     g_source_attach(tick, nullptr);
     g_main_context_iteration(nullptr, TRUE);
     g_source_destroy(tick);
