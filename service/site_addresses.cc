@@ -49,9 +49,10 @@ Text SinaShareAddress(const Settings& settings) {
 }
 
 Text TencentShareAddress(const Settings& settings) {
-  return "http://" + settings.tencentShareHost + "/index.php?c=share&a=index&url=" +
-         SharedLink(settings) + "&appkey=" + settings.tencentAppKey + "&pic=" +
-         SharePicture(settings) + "&assname=" + settings.tencentAccount + "&title=" + kShareTitle;
+  return "http://" + settings.tencentShareHost +
+         "/index.php?c=share&a=index&url=" + SharedLink(settings) +
+         "&appkey=" + settings.tencentAppKey + "&pic=" + SharePicture(settings) +
+         "&assname=" + settings.tencentAccount + "&title=" + kShareTitle;
 }
 
 }  // namespace service

@@ -1,11 +1,14 @@
 #include <chrono>
 
+#include "platform/gtk/http_fetch.h"
 #include "service/service_windows.h"
 #include "tests/service/service_window_fixture.h"
 #include "tests/support/wait.h"
 
 namespace service {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr const char* kUpdateOffered = "发现更新！请问是否更新？";
 
@@ -43,15 +46,15 @@ TEST_P(VersionCheckTest, ComparesTheFetchedTextWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VersionFiles, VersionCheckTest,
-    testing::Values(VersionCase{"Same", PlainText("V5.2"), true},
-                    VersionCase{"Newer", PlainText("V5.3"), false},
-                    VersionCase{"LowerCase", PlainText("v5.2"), false},
-                    VersionCase{"TrailingBlank", PlainText("V5.2 "), false},
-                    VersionCase{"LineBreak", PlainText("V5.2\r\n"), false},
-                    VersionCase{"ErrorPage", PlainText("<h1>Not found</h1>", 404), false}),
-    [](const auto& info) { return std::string(info.param.description); });
+INSTANTIATE_TEST_SUITE_P(VersionFiles, VersionCheckTest,
+                         testing::Values(VersionCase{"Same", PlainText("V5.2"), true},
+                                         VersionCase{"Newer", PlainText("V5.3"), false},
+                                         VersionCase{"LowerCase", PlainText("v5.2"), false},
+                                         VersionCase{"TrailingBlank", PlainText("V5.2 "), false},
+                                         VersionCase{"LineBreak", PlainText("V5.2\r\n"), false},
+                                         VersionCase{"ErrorPage",
+                                                     PlainText("<h1>Not found</h1>", 404), false}),
+                         [](const auto& info) { return std::string(info.param.description); });
 
 TEST_F(ServiceWindowTest, ZeroByteEndsTheVersion) {
   server_.Route(kVersionPath, PlainText(std::string("V5.2\0junk", 9)));
@@ -69,11 +72,13 @@ TEST_F(ServiceWindowTest, UnreachableSiteOffersTheUpdate) {
 }
 
 TEST_F(ServiceWindowTest, SiteThatNeverAnswersIsGivenUpOn) {
-  server_.Route(kVersionPath, tests::Response{.neverAnswer = true});
+  tests::Response hang;
+  hang.neverAnswer = true;
+  server_.Route(kVersionPath, hang);
   const auto start = std::chrono::steady_clock::now();
   OpenAboutWindow(Owner());
   // Each of the two fetches is bounded by the host; a hung site must not hang the program.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2 * platform::kHttpGetBound + 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2 * platform::kHttpFetchBound + 2s);
   EXPECT_EQ(ControlText("AboutWindow", "服务器版本"), "最新版本：");
   EXPECT_EQ(ControlText("AboutWindow", "按钮1"), kUpdateOffered);
 }
@@ -102,6 +107,28 @@ TEST_F(ServiceWindowTest, ReopeningAfterCloseChecksAgain) {
   EXPECT_EQ(server_.CountRequests(kVersionPath), 4u);
   EXPECT_STREQ(gtk_window_get_title(tests::OpenWindow("AboutWindow")), "更新");
   EXPECT_EQ(ControlText("AboutWindow", "按钮1"), "无更新");
+}
+
+TEST_F(ServiceWindowTest, LinkBoxesShowAndOpenTheirAddresses) {
+  settings_.authorSinaPage = "http://sina.test/author";
+  settings_.authorTencentPage = "http://tencent.test/author";
+  server_.Route(kVersionPath, PlainText("V5.2"));
+  OpenAboutWindow(Owner());
+  const std::pair<const char*, std::string> links[] = {
+      {"超级链接框1", "http://" + server_.host()},
+      {"超级链接框2", "http://sina.test/author"},
+      {"超级链接框3", "http://tencent.test/author"},
+  };
+  std::vector<std::string> opened;
+  for (const auto& [link, address] : links) {
+    GtkWidget* box = Control("AboutWindow", link);
+    ASSERT_NE(box, nullptr) << link;
+    EXPECT_EQ(ControlText("AboutWindow", link), address) << link;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(box, "activate-link", address.c_str(), &handled);
+    opened.push_back(address);
+    EXPECT_EQ(browser_.WaitForAddresses(opened.size()), opened) << link;
+  }
 }
 
 }  // namespace

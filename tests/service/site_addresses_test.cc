@@ -55,6 +55,5 @@ INSTANTIATE_TEST_SUITE_P(
             "%E8%A7%88%E5%99%A8%E3%80%82%E4%B8%8B%E8%BD%BD%E5%9C%B0%E5%9D%80%EF%BC%9A"}),
     [](const auto& info) { return std::string(info.param.description); });
 
-
 }  // namespace
 }  // namespace service
