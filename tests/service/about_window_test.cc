@@ -16,6 +16,8 @@ struct VersionCase {
   const char* description;
   tests::Response versionFile;
   bool upToDate;
+
+  friend void PrintTo(const VersionCase& row, std::ostream* out) { *out << row.description; }
 };
 
 class VersionCheckTest : public ServiceWindowTest,
@@ -61,6 +63,19 @@ TEST_F(ServiceWindowTest, ZeroByteEndsTheVersion) {
   OpenAboutWindow(Owner());
   EXPECT_EQ(ControlText("AboutWindow", "服务器版本"), "最新版本：V5.2");
   EXPECT_EQ(ControlText("AboutWindow", "按钮1"), "无更新");
+}
+
+TEST_F(ServiceWindowTest, LabelShowsTheFirstAnswerComparisonUsesTheSecond) {
+  server_.RouteInTurn(kVersionPath, {PlainText("V5.3"), PlainText("V5.2")});
+  OpenAboutWindow(Owner());
+  EXPECT_EQ(ControlText("AboutWindow", "服务器版本"), "最新版本：V5.3");
+  EXPECT_EQ(ControlText("AboutWindow", "按钮1"), "无更新");
+
+  ASSERT_TRUE(Close(tests::OpenWindow("AboutWindow")));
+  server_.RouteInTurn(kVersionPath, {PlainText("V5.2"), PlainText("V5.3")});
+  OpenAboutWindow(Owner());
+  EXPECT_EQ(ControlText("AboutWindow", "服务器版本"), "最新版本：V5.2");
+  EXPECT_EQ(ControlText("AboutWindow", "按钮1"), kUpdateOffered);
 }
 
 TEST_F(ServiceWindowTest, UnreachableSiteOffersTheUpdate) {

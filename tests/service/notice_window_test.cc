@@ -8,6 +8,8 @@ struct AnnouncementCase {
   const char* description;
   std::string servedGbk;
   const char* shownUtf8;
+
+  friend void PrintTo(const AnnouncementCase& row, std::ostream* out) { *out << row.description; }
 };
 
 class AnnouncementTest : public ServiceWindowTest,

@@ -9,6 +9,8 @@ namespace {
 struct ServiceWindowCase {
   const char* window;
   platform::Handler open;
+
+  friend void PrintTo(const ServiceWindowCase& row, std::ostream* out) { *out << row.window; }
 };
 
 class EachServiceWindowTest : public ServiceWindowTest,
