@@ -43,6 +43,6 @@ constexpr platform::HandlerBinding kHandlers[] = {
 }  // namespace
 
 extern const platform::WindowTemplate kAboutWindow{
-    "AboutWindow", "/org/zelvanowap/service/about_window.ui", kHandlers};
+    "AboutWindow", "/zelvanowap/service/about_window.ui", kHandlers};
 
 }  // namespace service

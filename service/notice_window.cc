@@ -21,6 +21,6 @@ constexpr platform::HandlerBinding kHandlers[] = {
 }  // namespace
 
 extern const platform::WindowTemplate kNoticeWindow{
-    "NoticeWindow", "/org/zelvanowap/service/notice_window.ui", kHandlers};
+    "NoticeWindow", "/zelvanowap/service/notice_window.ui", kHandlers};
 
 }  // namespace service

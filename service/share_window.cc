@@ -22,6 +22,6 @@ constexpr platform::HandlerBinding kHandlers[] = {
 }  // namespace
 
 extern const platform::WindowTemplate kShareWindow{
-    "ShareWindow", "/org/zelvanowap/service/share_window.ui", kHandlers};
+    "ShareWindow", "/zelvanowap/service/share_window.ui", kHandlers};
 
 }  // namespace service

@@ -8,7 +8,7 @@ namespace service {
 namespace {
 
 constexpr platform::WindowTemplate kOwnerWindow{
-    "OwnerWindow", "/org/zelvanowap/tests/service/owner_window.ui", {}};
+    "OwnerWindow", "/zelvanowap/tests/service/owner_window.ui", {}};
 
 }  // namespace
 

@@ -1,0 +1,34 @@
+#include "shell/main_window.h"
+
+namespace shell {
+namespace {
+
+constexpr platform::HandlerBinding kMainWindowHandlers[] = {
+    {"main_window_created", MainWindowCreated},
+};
+
+}  // namespace
+
+const platform::WindowTemplate kMainWindow{
+    .name = "MainWindow",
+    .resourcePath = "/zelvanowap/shell/main_window.ui",
+    .handlers = kMainWindowHandlers,
+};
+
+void MainWindowCreated(platform::Window& window) {
+  platform::SetProperty(window, "", platform::TextProperty::Caption,
+                        platform::TextFromUtf8("正在载入中...."));
+}
+
+platform::Window& LoadMainWindow(const platform::Settings& settings) {
+  return platform::LoadWindow(kMainWindow, nullptr, settings);
+}
+
+int RunProgram(const platform::Settings& settings) {
+  platform::InitWindowHost();
+  LoadMainWindow(settings);
+  platform::RunMessageLoop();
+  return 0;
+}
+
+}  // namespace shell
