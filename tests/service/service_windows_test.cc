@@ -1,5 +1,7 @@
 #include "service/service_windows.h"
 
+#include <algorithm>
+
 #include "tests/service/service_window_fixture.h"
 #include "tests/support/wait.h"
 
@@ -76,6 +78,24 @@ TEST_F(ServiceWindowTest, ShareButtonsOpenTheShareAddresses) {
                     "?xinlang&appkey=&title=" + title + "&pic=" + picture +
                     "&ralateUid=4242&language=zh_cn"}));
   EXPECT_NE(tests::OpenWindow("ShareWindow"), nullptr) << "stays open after sharing";
+}
+
+// What the window manager is asked for: the state that keeps the window above all others.
+TEST_F(ServiceWindowTest, ShareWindowAsksToStayAboveEverything) {
+  OpenShareWindow(Owner());
+  GtkWindow* share = tests::OpenWindow("ShareWindow");
+  ASSERT_NE(share, nullptr);
+  GdkAtom type;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  ASSERT_TRUE(gdk_property_get(
+      gtk_widget_get_window(GTK_WIDGET(share)), gdk_atom_intern_static_string("_NET_WM_STATE"),
+      gdk_atom_intern_static_string("ATOM"), 0, 64, FALSE, &type, &format, &length, &data));
+  const auto* states = reinterpret_cast<const GdkAtom*>(data);
+  const auto end = states + length / sizeof(GdkAtom);
+  EXPECT_NE(std::find(states, end, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")), end);
+  g_free(data);
 }
 
 TEST_F(ServiceWindowTest, HomePageOpensWithoutSlashBeforeQuery) {
