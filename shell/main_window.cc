@@ -6,12 +6,9 @@ namespace shell {
 namespace {
 
 constexpr platform::HandlerBinding kMainWindowHandlers[] = {
-    {"main_window_created", MainWindowCreated},
-    {"share_clicked", service::OpenShareWindow},
-    {"notice_clicked", service::OpenNoticeWindow},
-    {"update_clicked", service::OpenUpdateWindow},
-    {"home_page_clicked", service::OpenHomePage},
-    {"about_clicked", service::OpenAboutWindow},
+    {"main_window_created", MainWindowCreated},    {"share_clicked", service::OpenShareWindow},
+    {"notice_clicked", service::OpenNoticeWindow}, {"update_clicked", service::OpenUpdateWindow},
+    {"home_page_clicked", service::OpenHomePage},  {"about_clicked", service::OpenAboutWindow},
 };
 
 }  // namespace
