@@ -29,9 +29,9 @@ constexpr char kSuffix[] = " - Zelvanowap浏览器";
 // The gateway's own navigation links, as its pages carry them.
 std::string GatewayPage(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><title>" + title + "</title><body>" + body +
-         R"(<a href="javascript:history.go(-1);">back</a>
+         R"html(<a href="javascript:history.go(-1);">back</a>
 <a href="javascript:location.reload();">reload</a>
-<a href="javascript:history.go(1);">forward</a></body>)";
+<a href="javascript:history.go(1);">forward</a></body>)html";
 }
 
 class NavigationTest : public testing::Test {
@@ -40,16 +40,13 @@ class NavigationTest : public testing::Test {
     server_.Route("/dir/start", GatewayPage("start", "start page"));
     server_.Route("/dir/a", GatewayPage("page a", "a"));
     server_.Route("/dir/b", GatewayPage("page b", "b"));
-    // Near misses of the gateway's links: no final semicolon, other case.
-    server_
-        .Route("/dir/plain", R"(<title>plain</title>
-<a href="javascript:history.go(-1)" >
-                                 back</ a><a href = "javascript:Location.reload();"> reload</ a>
-                                 <a href = "JavaScript:history.go(1);">
-                                     forward</ a>) ");
-        server_.Route("/dir/untitled", "<p>no title</p>");
-    server_.Route("/dir/frames", R"(<title>frame set</title>
-<frameset cols="50%,50%"><frame src="/dir/left"><frame src="/dir/right"></frameset>)");
+    // Near misses of the gateway's links: no final semicolon, other case, a blank.
+    server_.Route("/dir/plain", R"html(<title>plain</title>
+<a href="javascript:history.go(-1)">back</a><a href="javascript:Location.reload();">reload</a>
+<a href="javascript:history.go(1) ;">forward</a>)html");
+    server_.Route("/dir/untitled", "<p>no title</p>");
+    server_.Route("/dir/frames", R"html(<title>frame set</title>
+<frameset cols="50%,50%"><frame src="/dir/left"><frame src="/dir/right"></frameset>)html");
     server_.Route("/dir/left", "<title>left</title>left");
     server_.Route("/dir/right", "<title>right</title>right");
 
@@ -57,7 +54,7 @@ class NavigationTest : public testing::Test {
     settings.gatewayHost = server_.host();
     settings.startSite = "start";
     settings.siteHost = server_.host();
-    window_ = &platform::LoadWindow(MainWindowTemplate(), nullptr, settings);
+    window_ = &LoadMainWindow(settings);
     top_ = platform::WidgetOfHandle(platform::GetControlHandle(*window_, {}));
     ASSERT_NE(top_, nullptr);
     g_signal_connect(top_, "notify::title",
@@ -154,7 +151,9 @@ TEST_P(TypedAddressTest, GoesToTheGatewayPrefixFollowedByTheText) {
   Go(GetParam().typed);
   ASSERT_TRUE(WaitUntil([&] { return server_.CountRequests(GetParam().path) > 0; }, 10s));
   for (const tests::RecordedRequest& request : server_.requests()) {
-    if (request.path == GetParam().path) EXPECT_EQ(request.query, GetParam().query);
+    if (request.path == GetParam().path) {
+      EXPECT_EQ(request.query, GetParam().query);
+    }
   }
 }
 

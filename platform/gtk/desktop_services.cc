@@ -1,0 +1,45 @@
+// What the desktop does for the program: the message box and the default browser.
+#include <gtk/gtk.h>
+
+#include "platform/gtk/widgets.h"
+#include "platform/window_host.h"
+
+namespace platform {
+namespace {
+
+// The program's window the user is working in, so that the message box sits on it.
+GtkWindow* ActiveProgramWindow() {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWindow* active = nullptr;
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (ZW_IS_WINDOW(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+        (active == nullptr || gtk_window_is_active(window))) {
+      active = window;
+    }
+  }
+  g_list_free(toplevels);
+  return active;
+}
+
+}  // namespace
+
+void ShowMessageBox(const Text& text, const Text& caption) {
+  std::string message = TextToUtf8(text);
+  GtkWidget* dialog =
+      gtk_message_dialog_new(ActiveProgramWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                             GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), TextToUtf8(caption).c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+void OpenInDefaultBrowser(const Text& url) {
+  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
+  // Nothing is reported back: a missing handler leaves the program as it was.
+  g_app_info_launch_default_for_uri(TextToUtf8(url).c_str(), G_APP_LAUNCH_CONTEXT(context),
+                                    nullptr);
+  g_object_unref(context);
+}
+
+}  // namespace platform

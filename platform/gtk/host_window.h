@@ -1,0 +1,41 @@
+// The host's record of one open window, shared by the files of the window host.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/window_host.h"
+
+namespace platform {
+
+class Window {
+ public:
+  Window(const WindowTemplate& windowTemplate, const Settings& settings, GtkBuilder* builder,
+         GtkWindow* widget);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& templateName() const { return templateName_; }
+  const Settings& settings() const { return settings_; }
+  GtkWindow* widget() const { return widget_; }
+
+  // The control of that template id; the window itself for an empty name; null when unknown.
+  GtkWidget* Control(std::string_view name) const;
+
+  // Handlers run only between `Created` and the window's end.
+  bool deliversEvents() const { return deliversEvents_; }
+  void StartDeliveringEvents() { deliversEvents_ = true; }
+  void StopDeliveringEvents() { deliversEvents_ = false; }
+
+ private:
+  std::string templateName_;
+  Settings settings_;
+  GtkBuilder* builder_;
+  GtkWindow* widget_;
+  bool deliversEvents_ = false;
+};
+
+}  // namespace platform

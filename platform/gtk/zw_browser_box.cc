@@ -1,0 +1,212 @@
+// The browser box: one WebKitWebView and the options and events the templates use.
+#include <array>
+#include <string>
+
+#include "platform/gtk/widgets.h"
+
+struct _ZwBrowserBox {
+  GtkBin parent_instance;
+  WebKitWebView* view;
+  std::string* address;  // the last address written, until the view has one of its own
+  gboolean silent;
+  gint text_size;
+  gboolean offline;
+};
+
+G_DEFINE_TYPE(ZwBrowserBox, zw_browser_box, GTK_TYPE_BIN)
+
+namespace {
+
+enum { PROP_0, PROP_ADDRESS, PROP_SILENT, PROP_TEXT_SIZE, PROP_OFFLINE, N_PROPS };
+enum { SIGNAL_ABOUT_TO_NAVIGATE, SIGNAL_NAVIGATION_COMPLETE, N_SIGNALS };
+guint signals[N_SIGNALS];
+
+constexpr char kNavigationWorld[] = "zw-navigation";
+constexpr char kNavigationChannel[] = "zwNavigationComplete";
+constexpr gint kMediumTextSize = 2;
+// Five text sizes, smallest to largest; only the text grows, the page keeps its layout width.
+constexpr std::array<double, 5> kTextZoom = {0.7, 0.85, 1.0, 1.15, 1.3};
+
+const char* NavigationScript() {
+  static GBytes* script = g_resources_lookup_data("/zelvanowap/platform/navigation_script.js",
+                                                  G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  return static_cast<const char*>(g_bytes_get_data(script, nullptr));
+}
+
+void Load(ZwBrowserBox* self) {
+  if (!self->address->empty()) webkit_web_view_load_uri(self->view, self->address->c_str());
+}
+
+bool IsNetworkAddress(const char* uri) {
+  g_autofree char* scheme = g_uri_parse_scheme(uri);
+  return scheme != nullptr &&
+         (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+}
+
+gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                      ZwBrowserBox* self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  g_signal_emit(self, signals[SIGNAL_ABOUT_TO_NAVIGATE], 0, uri);
+  // WebKit offers no cache-only loading per view: an offline box fetches nothing at all.
+  if (self->offline && IsNetworkAddress(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void DocumentLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, ZwBrowserBox* self) {
+  g_autofree char* address = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  g_signal_emit(self, signals[SIGNAL_NAVIGATION_COMPLETE], 0, address);
+}
+
+// A silent box lets the engine show nothing of its own: script dialogs, log-in prompts and
+// permission questions are answered as if dismissed.
+gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog*, ZwBrowserBox* self) {
+  return self->silent;
+}
+
+gboolean Authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, ZwBrowserBox* self) {
+  if (!self->silent) return FALSE;
+  webkit_authentication_request_cancel(request);
+  return TRUE;
+}
+
+gboolean PermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, ZwBrowserBox* self) {
+  if (!self->silent) return FALSE;
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+void ApplyTextSize(ZwBrowserBox* self) {
+  webkit_web_view_set_zoom_level(self->view, kTextZoom[static_cast<std::size_t>(self->text_size)]);
+}
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+  ZwBrowserBox* self = ZW_BROWSER_BOX(object);
+  switch (id) {
+    case PROP_ADDRESS: {
+      const char* address = g_value_get_string(value);
+      *self->address = address ? address : "";
+      Load(self);
+      break;
+    }
+    case PROP_SILENT:
+      self->silent = g_value_get_boolean(value);
+      break;
+    case PROP_TEXT_SIZE:
+      self->text_size = g_value_get_int(value);
+      ApplyTextSize(self);
+      break;
+    case PROP_OFFLINE:
+      self->offline = g_value_get_boolean(value);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+  }
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+  ZwBrowserBox* self = ZW_BROWSER_BOX(object);
+  switch (id) {
+    case PROP_ADDRESS: {
+      const char* current = webkit_web_view_get_uri(self->view);
+      g_value_set_string(value, current ? current : self->address->c_str());
+      break;
+    }
+    case PROP_SILENT:
+      g_value_set_boolean(value, self->silent);
+      break;
+    case PROP_TEXT_SIZE:
+      g_value_set_int(value, self->text_size);
+      break;
+    case PROP_OFFLINE:
+      g_value_set_boolean(value, self->offline);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+  }
+}
+
+void Finalize(GObject* object) {
+  delete ZW_BROWSER_BOX(object)->address;
+  G_OBJECT_CLASS(zw_browser_box_parent_class)->finalize(object);
+}
+
+// The view always gets the whole box, whatever it would ask for itself.
+void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
+  gtk_widget_set_allocation(widget, allocation);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+  if (child != nullptr && gtk_widget_get_visible(child)) {
+    gtk_widget_size_allocate(child, allocation);
+  }
+}
+
+WebKitWebView* CreateView(ZwBrowserBox* self) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kNavigationChannel,
+                                                                       kNavigationWorld);
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      NavigationScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kNavigationWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect_object(content, "script-message-received::zwNavigationComplete",
+                          G_CALLBACK(DocumentLoaded), self, G_CONNECT_DEFAULT);
+
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  webkit_settings_set_zoom_text_only(webkit_web_view_get_settings(view), TRUE);
+  // The page agent joins here, before the view loads anything: platform::InstallPageAgent(view).
+  g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), self);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(ScriptDialog), self);
+  g_signal_connect(view, "authenticate", G_CALLBACK(Authenticate), self);
+  g_signal_connect(view, "permission-request", G_CALLBACK(PermissionRequest), self);
+  return view;
+}
+
+}  // namespace
+
+static void zw_browser_box_class_init(ZwBrowserBoxClass* klass) {
+  GObjectClass* object = G_OBJECT_CLASS(klass);
+  object->set_property = SetProperty;
+  object->get_property = GetProperty;
+  object->finalize = Finalize;
+  GTK_WIDGET_CLASS(klass)->size_allocate = SizeAllocate;
+
+  auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object, PROP_ADDRESS,
+      g_param_spec_string("address", "Address", "Address shown; writing it navigates", "", flags));
+  g_object_class_install_property(
+      object, PROP_SILENT,
+      g_param_spec_boolean("silent", "Silent", "The engine shows no dialogs", FALSE, flags));
+  g_object_class_install_property(
+      object, PROP_TEXT_SIZE,
+      g_param_spec_int("text-size", "Text size", "0 smallest to 4 largest", 0,
+                       static_cast<gint>(kTextZoom.size()) - 1, kMediumTextSize, flags));
+  g_object_class_install_property(
+      object, PROP_OFFLINE,
+      g_param_spec_boolean("offline", "Offline", "Nothing is fetched from the network", FALSE,
+                           flags));
+  signals[SIGNAL_ABOUT_TO_NAVIGATE] =
+      g_signal_new("about-to-navigate", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0, nullptr,
+                   nullptr, nullptr, G_TYPE_NONE, 1, G_TYPE_STRING);
+  signals[SIGNAL_NAVIGATION_COMPLETE] =
+      g_signal_new("navigation-complete", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0, nullptr,
+                   nullptr, nullptr, G_TYPE_NONE, 1, G_TYPE_STRING);
+}
+
+static void zw_browser_box_init(ZwBrowserBox* self) {
+  self->address = new std::string;
+  self->text_size = kMediumTextSize;
+  self->view = CreateView(self);
+  gtk_widget_show(GTK_WIDGET(self->view));
+  gtk_container_add(GTK_CONTAINER(self), GTK_WIDGET(self->view));
+}
+
+WebKitWebView* zw_browser_box_get_view(ZwBrowserBox* box) { return box->view; }
