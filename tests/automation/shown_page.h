@@ -1,5 +1,5 @@
-// A page shown in a real view with the page agent, served by a loopback server, for the page
-// automation object to attach to.
+// A fixture page served by a loopback server and shown in the page fixture's view, for the page
+// automation object to attach to; and bare views for tests that build their own widget trees.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -8,12 +8,11 @@
 
 #include "platform/dispatch_object.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/page_fixture.h"
 
 namespace tests {
 
-using PageServer = LoopbackServer;
-
-// A new view with the agent installed, not yet in any window.
+// A new view with the page agent installed, not yet in any window.
 GtkWidget* NewAgentView();
 
 // Loads `url` into `view` and waits (bounded) until it has finished; false when it did not.
@@ -23,26 +22,19 @@ class ShownPage {
  public:
   static constexpr char kPath[] = "/page";
 
-  ShownPage();
-  ~ShownPage();
-  ShownPage(const ShownPage&) = delete;
-  ShownPage& operator=(const ShownPage&) = delete;
-
   // Serves `html` at kPath and shows it; fails the test when it does not load.
   void Show(const std::string& html);
   // Waits (bounded) until the view shows `url` completely.
-  bool WaitForUrl(const std::string& url);
+  bool WaitForUrl(const std::string& url) const;
 
   platform::WindowHandle handle() const;
-  platform::DispatchObject Document() const;
+  platform::DispatchObject Document() const { return fixture_.Document(); }
   std::string Url(const std::string& path) const { return server_.Url(path); }
-  PageServer& server() { return server_; }
-  WebKitWebView* view() const { return view_; }
+  LoopbackServer& server() { return server_; }
 
  private:
-  PageServer server_;
-  GtkWidget* window_;
-  WebKitWebView* view_;
+  LoopbackServer server_;
+  PageFixture fixture_;
 };
 
 }  // namespace tests
