@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "service/service_windows.h"
 #include "shell/navigation.h"
 
 namespace shell {
@@ -13,6 +14,11 @@ constexpr platform::HandlerBinding kMainWindowHandlers[] = {
     {"forward_clicked", OnForwardClicked},
     {"content_about_to_navigate", OnContentAboutToNavigate},
     {"content_navigation_complete", OnContentNavigationComplete},
+    {"share_clicked", service::OpenShareWindow},
+    {"notice_clicked", service::OpenNoticeWindow},
+    {"update_clicked", service::OpenUpdateWindow},
+    {"home_page_clicked", service::OpenHomePage},
+    {"about_clicked", service::OpenAboutWindow},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/widgets.h"
+#include "platform/page_agent.h"
 
 struct _ZwBrowserBox {
   GtkBin parent_instance;
@@ -161,7 +162,8 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
   g_object_unref(content);
   webkit_settings_set_zoom_text_only(webkit_web_view_get_settings(view), TRUE);
-  // The page agent joins here, before the view loads anything: platform::InstallPageAgent(view).
+  // Before the view loads anything, so that every document gets the agent.
+  platform::InstallPageAgent(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), self);
   g_signal_connect(view, "script-dialog", G_CALLBACK(ScriptDialog), self);
   g_signal_connect(view, "authenticate", G_CALLBACK(Authenticate), self);

@@ -180,7 +180,7 @@ TEST_F(PageAutomationTest, DuplicateOutlivesItsSource) {
 
 // A window whose first child holds a browser two levels down and whose second child is one.
 TEST(FindBrowserWindowTest, SearchesDepthFirstInChildOrder) {
-  tests::PageServer server;
+  tests::LoopbackServer server;
   server.Route("/deep", "<title>deep</title>");
   server.Route("/shallow", "<title>shallow</title>");
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
