@@ -178,6 +178,27 @@ TEST_F(PageAutomationTest, DuplicateOutlivesItsSource) {
   EXPECT_EQ(copy.GetLinkHref(2), page_->Url("/2"));
 }
 
+// Going back restores the earlier document from the engine's page cache, where its agent does not
+// announce itself again; an attach must still reach that document.
+TEST_F(PageAutomationTest, AttachAfterGoingBackReachesTheRestoredPage) {
+  page_->server().Route(
+      "/second", R"html(<title>second</title><a href="javascript:history.go(-1);">b</a>)html");
+  page_->Show(R"(<title>first</title><a href="/second">on</a>)");
+  PageAutomation first;
+  ASSERT_TRUE(first.Attach(std::nullopt, page_->handle()));
+  first.ClickLink(1);
+  ASSERT_TRUE(page_->WaitForUrl(page_->Url("/second")));
+  PageAutomation second;
+  ASSERT_TRUE(second.Attach(std::nullopt, page_->handle()));
+  EXPECT_EQ(second.GetTitle(), "second");
+  second.ClickLink(second.FindLinkIndex("javascript:history.go(-1);"));
+  ASSERT_TRUE(page_->WaitForUrl(page_->Url(ShownPage::kPath)));
+  PageAutomation restored;
+  ASSERT_TRUE(restored.Attach(std::nullopt, page_->handle()));
+  EXPECT_EQ(restored.GetTitle(), "first");
+  EXPECT_EQ(restored.GetLinkCount(), 1);
+}
+
 // A window whose first child holds a browser two levels down and whose second child is one.
 TEST(FindBrowserWindowTest, SearchesDepthFirstInChildOrder) {
   tests::LoopbackServer server;

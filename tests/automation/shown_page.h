@@ -24,6 +24,7 @@ class ShownPage {
 
   // Serves `html` at kPath and shows it; fails the test when it does not load.
   void Show(const std::string& html);
+
   // Waits (bounded) until the view shows `url` completely.
   bool WaitForUrl(const std::string& url) const;
 
