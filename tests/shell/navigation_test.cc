@@ -157,12 +157,15 @@ TEST_P(TypedAddressTest, GoesToTheGatewayPrefixFollowedByTheText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, TypedAddressTest,
-                         testing::Values(TypedCase{"Plain", "a", "/dir/a", ""},
-                                         TypedCase{"OneBlank", " ", "/dir/ ", ""},
-                                         TypedCase{"SchemeStays", "http://wap.example/x?y=1",
-                                                   "/dir/http://wap.example/x", "y=1"}),
-                         [](const auto& info) { return std::string(info.param.description); });
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, TypedAddressTest,
+    testing::Values(TypedCase{"Plain", "a", "/dir/a", ""},
+                    // The engine drops the blanks that end an address, not those inside it.
+                    TypedCase{"OneBlank", " ", "/dir/", ""},
+                    TypedCase{"InnerBlank", "a b", "/dir/a b", ""},
+                    TypedCase{"SchemeStays", "http://wap.example/x?y=1",
+                              "/dir/http://wap.example/x", "y=1"}),
+    [](const auto& info) { return std::string(info.param.description); });
 
 // The message box runs its own loop; a watcher inside it reads the dialog and closes it.
 struct DialogSeen {
