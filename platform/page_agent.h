@@ -3,9 +3,15 @@
 
 #include <webkit2/webkit2.h>
 
+#include "platform/dispatch_object.h"
+
 namespace platform {
 
 // Installs the agent into a new view, before it loads anything.
 void InstallPageAgent(WebKitWebView* view);
+
+// The document shown by a view with the agent installed; empty when there is none or its page
+// does not answer within 1000 ms. Free when the agent has already told its document's epoch.
+DispatchObject PageDocument(WebKitWebView* view);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/widgets.h"
+#include "platform/page_agent.h"
 
 struct _ZwBrowserBox {
   GtkBin parent_instance;
@@ -166,7 +167,8 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
   // (seen with the advertisement strip); the plain path draws exactly what the box shows.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  // The page agent joins here, before the view loads anything: platform::InstallPageAgent(view).
+  // Before the view loads anything, so that every document gets the agent.
+  platform::InstallPageAgent(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), self);
   g_signal_connect(view, "script-dialog", G_CALLBACK(ScriptDialog), self);
   g_signal_connect(view, "authenticate", G_CALLBACK(Authenticate), self);

@@ -1,0 +1,98 @@
+// Operations that the agent carries out whole, each in one round trip, with the results that the
+// same reads and calls made one by one would give.
+#include "platform/dispatch_object.h"
+#include "platform/late_bound/page_channel.h"
+#include "platform/late_bound/request.h"
+
+namespace platform {
+
+using detail::Kind;
+using detail::Request;
+
+namespace {
+
+// `member` null: the object reached is the result.
+std::optional<detail::PageChannel::Reply> AskAlong(const DispatchObject& start, const Path& path,
+                                                   const std::string_view* member, Kind kind) {
+  Request request(start, "along");
+  request.Field("target").Object(start).Field("path").PathSteps(path).Field("member");
+  if (member == nullptr) {
+    request.Null();
+  } else {
+    request.String(*member);
+  }
+  return request.Field("kind").KindOf(kind).Send();
+}
+
+}  // namespace
+
+Text ReadTextAlong(const DispatchObject& start, const Path& path, std::string_view member) {
+  return detail::TextResult(AskAlong(start, path, &member, Kind::Text));
+}
+
+double ReadNumberAlong(const DispatchObject& start, const Path& path, std::string_view member) {
+  return detail::NumberResult(AskAlong(start, path, &member, Kind::Number));
+}
+
+DispatchObject ReadObjectAlong(const DispatchObject& start, const Path& path) {
+  return detail::ObjectResult(AskAlong(start, path, nullptr, Kind::Object));
+}
+
+std::int32_t FindFirstMatch(std::span<const DispatchObject> objects,
+                            std::span<const std::string_view> members, const Text& text) {
+  if (objects.empty() || members.empty()) return 0;
+  // Read one by one, a page that does not answer gives empty texts, which match an empty text at
+  // once.
+  const std::int32_t unanswered = text.empty() ? 1 : 0;
+  // A text that no page string converts to is matched by nothing but empty reads.
+  std::string utf8 = TextToUtf8(text);
+  if (TextFromUtf8(utf8) != text) return 0;
+  const DispatchObject* anchor = &objects.front();
+  for (const auto& object : objects) {
+    if (!object.IsEmpty()) {
+      anchor = &object;
+      break;
+    }
+  }
+  Request request(*anchor, "firstMatch");
+  request.Field("targets").Punctuation('[');
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (i > 0) request.Punctuation(',');
+    request.Object(objects[i]);
+  }
+  request.Punctuation(']').Field("members").Punctuation('[');
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) request.Punctuation(',');
+    request.String(members[i]);
+  }
+  auto reply = request.Punctuation(']').Field("text").String(utf8).Send();
+  return reply ? static_cast<std::int32_t>(detail::NumberOf(reply->result.get())) : unanswered;
+}
+
+std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start,
+                                                     std::span<const CollectRequest> requests) {
+  std::vector<std::vector<CollectedItem>> collected(requests.size());
+  Request request(start, "collect");
+  request.Field("target").Object(start).Field("requests").Punctuation('[');
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (i > 0) request.Punctuation(',');
+    request.Punctuation('[').PathSteps(requests[i].path).Punctuation(',');
+    request.String(requests[i].itemMember).Punctuation(']');
+  }
+  auto reply = request.Punctuation(']').Send();
+  if (!reply) return collected;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    detail::JsValue items = detail::ElementAt(reply->result.get(), static_cast<unsigned>(i));
+    unsigned length = detail::LengthOf(items.get());
+    collected[i].reserve(length / 2);
+    for (unsigned k = 0; k + 1 < length; k += 2) {
+      detail::JsValue id = detail::ElementAt(items.get(), k);
+      detail::JsValue text = detail::ElementAt(items.get(), k + 1);
+      collected[i].push_back(
+          {detail::ObjectOf(*reply->channel, reply->serial, id.get()), detail::TextOf(text.get())});
+    }
+  }
+  return collected;
+}
+
+}  // namespace platform

@@ -1,0 +1,740 @@
+// The page agent. The installer runs this one source in two roles, in every frame:
+//  "agent": in the agent's own isolated world. The top frame's copy holds the object registry
+//           and answers the program's calls; the page's scripts can neither see nor change it.
+//  "page":  a small helper in the page's own world that reads the page's globals and expandos
+//           and runs execScript in frames. It is reached only through events whose names carry
+//           this run's secret, so a page cannot forge a request or an answer.
+(function (role, secret, epochHandler) {
+  "use strict";
+
+  // Captured before any page script runs: in its own world the page may replace all of these.
+  const ownNames = Object.getOwnPropertyNames;
+  const ownDescriptor = Object.getOwnPropertyDescriptor;
+  const protoOf = Object.getPrototypeOf;
+  const bareObject = Object.create.bind(null, null);
+  const apply = Reflect.apply;
+  const getMember = Reflect.get;
+  const setMember = Reflect.set;
+  const jsonParse = JSON.parse;
+  const jsonStringify = JSON.stringify;
+  const call = Function.prototype.call;
+  const lower = call.bind(String.prototype.toLowerCase);
+  const sourceOf = call.bind(Function.prototype.toString);
+  const indexOf = call.bind(String.prototype.indexOf);
+  const wellFormed = String.prototype.toWellFormed ? call.bind(String.prototype.toWellFormed) : (s) => s;
+  const toPrecision = call.bind(Number.prototype.toPrecision);
+  const listen = call.bind(EventTarget.prototype.addEventListener);
+  const unlisten = call.bind(EventTarget.prototype.removeEventListener);
+  const dispatch = call.bind(EventTarget.prototype.dispatchEvent);
+  const detailOf = call.bind(ownDescriptor(CustomEvent.prototype, "detail").get);
+  const relatedOf = call.bind(ownDescriptor(MouseEvent.prototype, "relatedTarget").get);
+  const weakGet = call.bind(WeakMap.prototype.get);
+  const weakSet = call.bind(WeakMap.prototype.set);
+  const CustomEventType = CustomEvent;
+  const MouseEventType = MouseEvent;
+  const WeakMapType = WeakMap;
+  const pageEval = window.eval;
+  const topWindow = window;
+
+  const REQUEST_TARGET = secret + "-t";
+  const REQUEST = secret + "-q";
+  const ANSWER_NODE = secret + "-n";
+  const ANSWER = secret + "-a";
+
+  // Stands for a member that could not be read or called: every conversion makes it empty.
+  const FAIL = { fail: true };
+
+  function isObject(value) {
+    return value !== null && (typeof value === "object" || typeof value === "function");
+  }
+
+  // --- Kinds, by duck type so that objects of every frame's realm are recognised ------------------
+
+  function nodeType(o) {
+    try {
+      const type = o.nodeType;
+      return typeof type === "number" ? type : 0;
+    } catch (e) {
+      return 0;
+    }
+  }
+  function isWindow(o) {
+    try {
+      return isObject(o) && o.window === o;
+    } catch (e) {
+      return false;
+    }
+  }
+  function tagOf(o) {
+    try {
+      return nodeType(o) === 1 ? lower(String(o.localName)) : "";
+    } catch (e) {
+      return "";
+    }
+  }
+
+  // --- Member names: exact first, then without regard to case up the prototype chain ----------
+
+  const namesByProto = new WeakMapType();
+  function lowerNames(proto) {
+    let names = weakGet(namesByProto, proto);
+    if (!names) {
+      names = bareObject();
+      const list = ownNames(proto);
+      for (let i = list.length - 1; i >= 0; i--) names[lower(list[i])] = list[i];
+      weakSet(namesByProto, proto, names);
+    }
+    return names;
+  }
+  // {key, descriptor} of the member `name` of `o`, or null.
+  function findMember(o, name) {
+    if (!isObject(o) || name === "") return null;
+    try {
+      for (let p = o; p !== null; p = protoOf(p)) {
+        const d = ownDescriptor(p, name);
+        if (d) return { key: name, descriptor: d };
+      }
+      const wanted = lower(name);
+      const own = ownNames(o);
+      for (let i = 0; i < own.length; i++) {
+        if (lower(own[i]) === wanted) return { key: own[i], descriptor: ownDescriptor(o, own[i]) };
+      }
+      for (let p = protoOf(o); p !== null; p = protoOf(p)) {
+        const key = lowerNames(p)[wanted];
+        if (key !== undefined) return { key, descriptor: ownDescriptor(p, key) };
+      }
+    } catch (e) {
+      // A cross-origin window refuses to list its members.
+    }
+    return null;
+  }
+  function isMethod(member) {
+    const d = member.descriptor;
+    return "value" in d && typeof d.value === "function";
+  }
+
+  // Largest argument count of the engine's own methods whose declared length leaves out their
+  // optional arguments. A method not listed here takes any number; the page's own functions too.
+  const nativeArity = bareObject();
+  for (const [name, arity] of [
+    ["click", 0], ["submit", 0], ["reset", 0], ["select", 0], ["blur", 0], ["print", 0],
+    ["focus", 1], ["item", 2], ["nameditem", 1], ["tags", 1], ["add", 2], ["remove", 1],
+    ["getelementbyid", 1], ["getelementsbyname", 1], ["getelementsbytagname", 1],
+    ["createelement", 2], ["elementfrompoint", 2], ["execcommand", 3], ["getattribute", 2],
+    ["setattribute", 3], ["removeattribute", 2], ["appendchild", 1], ["removechild", 1],
+    ["insertbefore", 2], ["replacechild", 2], ["clonenode", 1], ["queryselector", 1],
+    ["queryselectorall", 1], ["scrollintoview", 1], ["insertadjacenthtml", 2],
+    ["insertadjacenttext", 2], ["alert", 1], ["confirm", 1], ["prompt", 2], ["open", 4],
+    ["dispatchevent", 1], ["contains", 1], ["hasattribute", 1]]) {
+    nativeArity[name] = arity;
+  }
+  function takesArguments(fn, name, count) {
+    if (count === 0) return true;
+    const arity = nativeArity[lower(name)];
+    if (arity === undefined) return true;
+    return indexOf(sourceOf(fn), "[native code]") < 0 || count <= arity;
+  }
+
+  // --- Conversions, as the program reads values ---------------------------------------------------
+
+  function numberText(n) {
+    if (n !== n) return "";
+    if (n === Math.trunc(n) && Math.abs(n) < 1e15) return String(n);
+    return String(Number(toPrecision(n, 15)));
+  }
+  function defaultText(o) {
+    try {
+      const tag = tagOf(o);
+      if (tag === "a" || tag === "area") return String(o.href);
+      if (!nodeType(o) && !isWindow(o) && typeof o.href === "string" && typeof o.reload === "function") {
+        return o.href;  // a location
+      }
+    } catch (e) {
+      // no default value
+    }
+    return "";
+  }
+  function toText(v) {
+    if (v === FAIL || v === null || v === undefined) return "";
+    switch (typeof v) {
+      case "string": return wellFormed(v);
+      case "number": return numberText(v);
+      case "boolean": return v ? "-1" : "0";
+      case "object": case "function": return wellFormed(defaultText(v));
+      default: return "";
+    }
+  }
+  function toNumber(v) {
+    if (typeof v === "number") return v === v ? v : 0;
+    if (typeof v === "boolean") return v ? -1 : 0;
+    if (typeof v === "string") {
+      const t = v.trim();
+      const n = Number(t);
+      return t !== "" && n === n && !/^0[xob]/i.test(t) ? n : 0;
+    }
+    return 0;
+  }
+  function toTruth(v) {
+    if (typeof v === "boolean") return v;
+    if (typeof v === "number") return v !== 0 && v === v;
+    if (typeof v === "string") {
+      const t = lower(v.trim());
+      if (t === "true") return true;
+      if (t === "false" || t === "") return false;
+      return toNumber(t) !== 0;
+    }
+    return false;
+  }
+
+  // --- The page's own world, reached through events ----------------------------------------------
+
+  // Asks the helper in the page world of `target`'s window; gives the value or FAIL.
+  function viaPageWorld(target, request) {
+    let win = null;
+    try {
+      win = isWindow(target) ? target : (nodeType(target) === 9 ? target : target.ownerDocument).defaultView;
+    } catch (e) {
+      return FAIL;
+    }
+    if (!win) return FAIL;
+    let answer;
+    let answerNode = null;
+    const onAnswer = (e) => { answer = detailOf(e); };
+    const onNode = (e) => { answerNode = relatedOf(e); };
+    try {
+      listen(win, ANSWER, onAnswer, true);
+      listen(win, ANSWER_NODE, onNode, true);
+      dispatch(win, new MouseEventType(REQUEST_TARGET, { relatedTarget: target }));
+      dispatch(win, new CustomEventType(REQUEST, { detail: jsonStringify(request) }));
+    } catch (e) {
+      return FAIL;
+    } finally {
+      try {
+        unlisten(win, ANSWER, onAnswer, true);
+        unlisten(win, ANSWER_NODE, onNode, true);
+      } catch (e) {
+        // the frame went away
+      }
+    }
+    if (typeof answer !== "string") return FAIL;
+    const reply = jsonParse(answer);
+    if (reply.node) return answerNode === null ? FAIL : answerNode;
+    return "value" in reply ? reply.value : FAIL;
+  }
+
+  // The read and call rules in a world without the agent's own members.
+  function plainRead(o, name) {
+    const member = findMember(o, name);
+    if (!member) return FAIL;
+    if (isMethod(member)) return apply(member.descriptor.value, o, []);
+    return getMember(o, member.key);
+  }
+  function plainCall(o, name, args) {
+    const member = findMember(o, name);
+    if (!member) return FAIL;
+    if (isMethod(member)) {
+      const fn = member.descriptor.value;
+      return takesArguments(fn, member.key, args.length) ? apply(fn, o, args) : FAIL;
+    }
+    return args.length === 0 ? getMember(o, member.key) : FAIL;
+  }
+  function plainWrite(o, name, value) {
+    const member = findMember(o, name);
+    if (!member) return name !== "" && setMember(o, name, value);
+    const d = member.descriptor;
+    if ("get" in d && !d.set) return false;
+    return setMember(o, member.key, value);
+  }
+
+  if (role === "page") {
+    let requestTarget = null;
+    listen(window, REQUEST_TARGET, (e) => { requestTarget = relatedOf(e); }, true);
+    listen(window, REQUEST, (e) => {
+      const target = requestTarget;
+      requestTarget = null;
+      let result = FAIL;
+      try {
+        const request = jsonParse(detailOf(e));
+        switch (request.op) {
+          case "read": result = plainRead(target, request.member); break;
+          case "call": result = plainCall(target, request.member, request.args); break;
+          case "write": result = plainWrite(target, request.member, request.value); break;
+          case "exec": pageEval(request.code); result = undefined; break;
+        }
+      } catch (x) {
+        result = FAIL;
+      }
+      let reply;
+      if (result === FAIL) {
+        reply = {};
+      } else if (isObject(result) && (nodeType(result) || isWindow(result))) {
+        dispatch(window, new MouseEventType(ANSWER_NODE, { relatedTarget: result }));
+        reply = { node: true };
+      } else if (isObject(result)) {
+        reply = { value: defaultText(result) };
+      } else {
+        reply = { value: result === undefined ? null : result };
+      }
+      dispatch(window, new CustomEventType(ANSWER, { detail: jsonStringify(reply) }));
+    }, true);
+    return;
+  }
+
+  if (window !== window.top) return;  // frames are served by the top frame's registry
+
+  // --- The registry -------------------------------------------------------------------------------
+
+  const epoch = (() => {
+    const bytes = new Uint32Array(4);
+    crypto.getRandomValues(bytes);
+    return Array.from(bytes, (b) => b.toString(16).padStart(8, "0")).join("");
+  })();
+  const DOCUMENT_ID = 1;  // the top document: always registered, never released
+  const objects = new Map([[DOCUMENT_ID, document]]);
+  const ids = new Map([[document, DOCUMENT_ID]]);
+  const references = new Map();
+  let nextId = DOCUMENT_ID + 1;
+
+  function register(o) {
+    if (!isObject(o) || o === FAIL) return 0;
+    let id = ids.get(o);
+    if (id === undefined) {
+      id = nextId++;
+      ids.set(o, id);
+      objects.set(id, o);
+    }
+    if (id !== DOCUMENT_ID) references.set(id, (references.get(id) || 0) + 1);
+    return id;
+  }
+  function release(id, count) {
+    if (id === DOCUMENT_ID || !objects.has(id)) return;
+    const left = (references.get(id) || 0) - count;
+    if (left > 0) {
+      references.set(id, left);
+      return;
+    }
+    ids.delete(objects.get(id));
+    objects.delete(id);
+    references.delete(id);
+  }
+
+  // What the program must do outside the page after this call (a main-world script, a copy).
+  let action = null;
+
+  // --- Members that the old platform had and WebKit lacks -----------------------------------------
+
+  function cached(map, key, make) {
+    let value = map.get(key);
+    if (value === undefined) {
+      value = make();
+      map.set(key, value);
+    }
+    return value;
+  }
+  const allCollections = new WeakMap();
+  const frameCollections = new WeakMap();
+  const cellCollections = new WeakMap();
+
+  class AllCollection {
+    #root;
+    constructor(root) { this.#root = root; }
+    #list() { return this.#root.getElementsByTagName("*"); }
+    get length() { return this.#list().length; }
+    item(which, index) {
+      const list = this.#list();
+      if (which === undefined) return list[0] || null;
+      if (typeof which === "number") return list[which] || null;
+      const matches = Array.prototype.filter.call(list, (e) => e.id === which || e.getAttribute("name") === which);
+      if (typeof index === "number") return matches[index] || null;
+      return matches.length === 0 ? null : matches.length === 1 ? matches[0] : new ItemList(matches);
+    }
+    namedItem(name) { return this.item(String(name)); }
+    tags(tag) { return this.#root.getElementsByTagName(String(tag)); }
+  }
+  class ItemList {
+    #items;
+    constructor(items) { this.#items = items; }
+    get length() { return this.#items.length; }
+    item(i) { return this.#items[i === undefined ? 0 : i] || null; }
+  }
+  class FrameCollection {
+    #window;
+    constructor(win) { this.#window = win; }
+    get length() { return this.#window.length; }
+    item(which) {
+      if (which === undefined) which = 0;
+      const frame = this.#window.frames[typeof which === "number" ? which : String(which)];
+      return frame === undefined ? null : frame;
+    }
+  }
+  function cellsOf(table) {
+    return cached(cellCollections, table, () => ({
+      get length() { return allCells(table).length; },
+      item(i) { return allCells(table)[i === undefined ? 0 : i] || null; },
+    }));
+  }
+  function allCells(table) {
+    const cells = [];
+    for (const row of table.rows) for (const cell of row.cells) cells.push(cell);
+    return cells;
+  }
+
+  // Editing commands the old platform knew and WebKit lacks, as the markup they insert.
+  const insertedMarkup = {
+    insertbutton: "<button></button>", insertfieldset: "<fieldset></fieldset>",
+    insertiframe: "<iframe></iframe>", insertinputbutton: '<input type="button">',
+    insertinputcheckbox: '<input type="checkbox">', insertinputfileupload: '<input type="file">',
+    insertinputhidden: '<input type="hidden">', insertinputimage: '<input type="image">',
+    insertinputpassword: '<input type="password">', insertinputradio: '<input type="radio">',
+    insertinputreset: '<input type="reset">', insertinputsubmit: '<input type="submit">',
+    insertinputtext: '<input type="text">', insertmarquee: "<marquee></marquee>",
+    insertselectdropdown: "<select></select>", insertselectlistbox: "<select multiple></select>",
+    inserttextarea: "<textarea></textarea>",
+  };
+  function editable(doc) {
+    const sel = doc.getSelection();
+    const node = sel && sel.rangeCount ? sel.getRangeAt(0).startContainer : doc.body;
+    const element = node && node.nodeType === 1 ? node : node && node.parentElement;
+    return doc.designMode === "on" || (element && element.isContentEditable);
+  }
+  // Runs an editing command on the document's selection, as on an editable page.
+  function editCommand(doc, command, value) {
+    const name = lower(String(command));
+    if (name === "unselect") {
+      doc.getSelection().removeAllRanges();
+      return true;
+    }
+    if (name === "copy") return doc.execCommand("copy");
+    const markup = insertedMarkup[name];
+    const run = () => markup !== undefined
+        ? doc.execCommand("insertHTML", false, value === undefined ? markup
+            : markup.replace(/^<(\w+)/, (m) => m + ' id="' + String(value).replace(/[&"<]/g, (c) => "&#" + c.charCodeAt(0) + ";") + '"'))
+        : doc.execCommand(String(command), false, value);
+    if (editable(doc)) return run();
+    const sel = doc.getSelection();
+    const kept = sel.rangeCount ? sel.getRangeAt(0).cloneRange() : null;
+    doc.designMode = "on";
+    try {
+      if (kept) {
+        sel.removeAllRanges();
+        sel.addRange(kept);
+      }
+      return run();
+    } finally {
+      doc.designMode = "off";
+    }
+  }
+  function documentCommand(doc, args) {
+    const [command, , value] = args;
+    switch (lower(String(command))) {
+      case "editmode": doc.designMode = "on"; return true;
+      case "browsemode": doc.designMode = "off"; return true;
+      case "dirrtl": doc.documentElement.dir = "rtl"; return true;
+      case "dirltr": doc.documentElement.dir = "ltr"; return true;
+      case "print": doc.defaultView.print(); return true;
+      case "saveas": return FAIL;  // no save dialog without the user
+      default: return editCommand(doc, command, value);
+    }
+  }
+
+  function selectionRange(doc) {
+    const sel = doc.getSelection();
+    if (sel && sel.rangeCount) return sel.getRangeAt(0).cloneRange();
+    const range = doc.createRange();
+    range.setStart(doc.body || doc.documentElement, 0);
+    return range;
+  }
+  class SelectionObject {
+    #doc;
+    constructor(doc) { this.#doc = doc; }
+    get type() { const s = this.#doc.getSelection(); return s && !s.isCollapsed ? "Text" : "None"; }
+    createRange() { return new TextRange(this.#doc, selectionRange(this.#doc)); }
+    empty() { this.#doc.getSelection().removeAllRanges(); }
+    clear() { this.#doc.getSelection().deleteFromDocument(); }
+  }
+  class TextRange {
+    #doc;
+    #range;
+    constructor(doc, range) { this.#doc = doc; this.#range = range; }
+    get text() { return this.#range.toString(); }
+    set text(value) {
+      this.#range.deleteContents();
+      this.#range.insertNode(this.#doc.createTextNode(String(value)));
+    }
+    get htmlText() {
+      const box = this.#doc.createElement("div");
+      box.appendChild(this.#range.cloneContents());
+      return box.innerHTML;
+    }
+    pasteHTML(markup) {
+      this.#range.deleteContents();
+      this.#range.insertNode(this.#range.createContextualFragment(String(markup)));
+    }
+    select() {
+      const sel = this.#doc.getSelection();
+      sel.removeAllRanges();
+      sel.addRange(this.#range);
+    }
+    parentElement() {
+      const node = this.#range.commonAncestorContainer;
+      return node.nodeType === 1 ? node : node.parentElement;
+    }
+    execCommand(command, showUi, value) {
+      this.select();
+      return editCommand(this.#doc, command, value);
+    }
+  }
+  // The rectangle of `element` in the top frame's viewport.
+  function viewportRect(element) {
+    const r = element.getBoundingClientRect();
+    let x = r.left, y = r.top;
+    for (let w = element.ownerDocument.defaultView; w && w !== w.parent && w.frameElement; w = w.parent) {
+      const frame = w.frameElement;
+      const f = frame.getBoundingClientRect();
+      x += f.left + frame.clientLeft;
+      y += f.top + frame.clientTop;
+    }
+    return [x, y, r.width, r.height];
+  }
+  class ControlRange {
+    #items = [];
+    get length() { return this.#items.length; }
+    item(i) { return this.#items[i === undefined ? 0 : i] || null; }
+    add(element) {
+      if (nodeType(element) !== 1) throw new TypeError("not an element");
+      this.#items.push(element);
+    }
+    remove(i) { this.#items.splice(i, 1); }
+    execCommand(command) {
+      if (lower(String(command)) !== "copy" || this.#items.length === 0) return false;
+      let [x, y, w, h] = viewportRect(this.#items[0]);
+      for (const e of this.#items.slice(1)) {
+        const [ex, ey, ew, eh] = viewportRect(e);
+        const right = Math.max(x + w, ex + ew), bottom = Math.max(y + h, ey + eh);
+        x = Math.min(x, ex); y = Math.min(y, ey); w = right - x; h = bottom - y;
+      }
+      action = { copy: [x, y, w, h] };
+      return true;
+    }
+  }
+
+  function execScript(win, args) {
+    const [code, language] = args;
+    const lang = language === undefined ? "javascript" : lower(String(language));
+    if (lang !== "javascript" && lang !== "jscript" && lang !== "ecmascript") return FAIL;
+    if (win === topWindow) {
+      action = { script: String(code) };  // the main frame's own world, from the program
+      return undefined;
+    }
+    return viaPageWorld(win, { op: "exec", code: String(code) });
+  }
+  const eventKinds = { click: MouseEvent, dblclick: MouseEvent, mousedown: MouseEvent,
+    mouseup: MouseEvent, mouseover: MouseEvent, mouseout: MouseEvent, mousemove: MouseEvent,
+    contextmenu: MouseEvent, keydown: KeyboardEvent, keyup: KeyboardEvent,
+    keypress: KeyboardEvent, focus: FocusEvent, blur: FocusEvent };
+  function fireEvent(element, args) {
+    const name = lower(String(args[0]));
+    if (name.slice(0, 2) !== "on" || !(name in element)) return FAIL;
+    const type = name.slice(2);
+    const Kind = eventKinds[type] || Event;
+    const bubbles = type !== "focus" && type !== "blur" && type !== "load";
+    return element.dispatchEvent(new Kind(type, { bubbles, cancelable: true, view: window }));
+  }
+  function protocolName(protocol) {
+    switch (protocol) {
+      case "http:": return "HyperText Transfer Protocol";
+      case "https:": return "HyperText Transfer Protocol with Privacy";
+      case "file:": return "File Protocol";
+      default: return protocol.replace(/:$/, "");
+    }
+  }
+  function bodySize(doc) {
+    const entry = doc.defaultView.performance.getEntriesByType("navigation")[0];
+    return entry ? String(entry.decodedBodySize) : "";
+  }
+
+  const documentMembers = {
+    all: { get: (d) => cached(allCollections, d, () => new AllCollection(d)) },
+    parentwindow: { get: (d) => d.defaultView },
+    frames: { get: (d) => cached(frameCollections, d.defaultView, () => new FrameCollection(d.defaultView)) },
+    selection: { get: (d) => new SelectionObject(d) },
+    urlunencoded: { get: (d) => { try { return decodeURI(d.URL); } catch (e) { return d.URL; } } },
+    filecreateddate: { get: (d) => d.lastModified.split(" ")[0] },
+    filesize: { get: bodySize },
+    protocol: { get: (d) => protocolName(d.location.protocol) },
+    execcommand: { call: documentCommand, arity: 3 },
+  };
+  const elementMembers = {
+    all: { get: (e) => cached(allCollections, e, () => new AllCollection(e)) },
+    document: { get: (e) => e.ownerDocument },
+    fireevent: { call: fireEvent, arity: 2 },
+    bordercolorlight: {
+      get: (e) => e.getAttribute("bordercolorlight") || "",
+      set: (e, v) => { e.setAttribute("bordercolorlight", toText(v)); return true; },
+    },
+  };
+  const tableMembers = { cells: { get: cellsOf } };
+  const bodyMembers = { createcontrolrange: { call: () => new ControlRange(), arity: 0 } };
+  const windowMembers = {
+    execscript: { call: execScript, arity: 2 },
+    navigate: { call: (w, [address]) => { w.location.href = String(address); }, arity: 1 },
+    frames: { get: (w) => cached(frameCollections, w, () => new FrameCollection(w)) },
+  };
+  function legacyMember(o, name) {
+    const key = lower(name);
+    const own = (table) => (Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null);
+    if (isWindow(o)) return own(windowMembers);
+    switch (nodeType(o)) {
+      case 9: return own(documentMembers);
+      case 1: {
+        const tag = tagOf(o);
+        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) || own(elementMembers);
+      }
+      default: return null;
+    }
+  }
+
+  // --- The read, call and write rules ------------------------------------------------------------
+
+  function reachesPageWorld(o) {
+    return isWindow(o) || nodeType(o) !== 0;
+  }
+  function read(o, name) {
+    if (!isObject(o) || name === "") return FAIL;
+    const legacy = legacyMember(o, name);
+    if (legacy) return legacy.get ? legacy.get(o) : legacy.call(o, []);
+    if (findMember(o, name)) return plainRead(o, name);
+    return reachesPageWorld(o) ? viaPageWorld(o, { op: "read", member: name }) : FAIL;
+  }
+  function invoke(o, name, args) {
+    if (!isObject(o) || name === "") return FAIL;
+    const legacy = legacyMember(o, name);
+    if (legacy) {
+      if (legacy.call) return args.length <= legacy.arity ? legacy.call(o, args) : FAIL;
+      return args.length === 0 ? legacy.get(o) : FAIL;
+    }
+    if (findMember(o, name)) return plainCall(o, name, args);
+    if (!reachesPageWorld(o) || args.some(isObject)) return FAIL;
+    return viaPageWorld(o, { op: "call", member: name, args });
+  }
+  function write(o, name, value) {
+    if (!isObject(o) || name === "") return false;
+    const legacy = legacyMember(o, name);
+    if (legacy) return legacy.set ? legacy.set(o, value) : false;
+    if (findMember(o, name)) return plainWrite(o, name, value);
+    if (!reachesPageWorld(o) || isObject(value)) return false;
+    return viaPageWorld(o, { op: "write", member: name, value }) === true;
+  }
+
+  // --- Requests from the program -----------------------------------------------------------------
+
+  function converted(value, kind) {
+    switch (kind) {
+      case "text": return toText(value);
+      case "number": return toNumber(value);
+      case "truth": return toTruth(value);
+      case "object": return register(value);
+      case "variant":
+        if (value === FAIL || value === null || value === undefined) return null;
+        switch (typeof value) {
+          case "string": return ["text", wellFormed(value)];
+          case "number": return ["number", value];
+          case "boolean": return ["truth", value];
+          case "object": case "function": return ["object", register(value)];
+          default: return null;
+        }
+    }
+    return null;
+  }
+  // A value that fails to convert is empty; a conversion never throws.
+  function safely(fn, kind) {
+    try {
+      return converted(fn(), kind);
+    } catch (e) {
+      return converted(FAIL, kind);
+    }
+  }
+
+  function serve(request) {
+    const live = request.epoch === epoch;
+    if (live) for (let i = 0; i + 1 < request.releases.length; i += 2) release(request.releases[i], request.releases[i + 1]);
+    const object = (id) => (live && id ? objects.get(id) || null : null);
+    const argument = (a) => {
+      if (a === null || typeof a !== "object") return a;
+      if ("object" in a) return object(a.object);
+      if ("number" in a) return Number(a.number);
+      if ("byReference" in a) return argument(a.byReference);
+      return undefined;
+    };
+    const walk = (start, path) => {
+      let o = start;
+      for (const [member, isCall, args] of path) {
+        const next = isCall ? invoke(o, member, args.map(argument)) : read(o, member);
+        o = isObject(next) && next !== FAIL ? next : null;
+      }
+      return o;
+    };
+    const target = object(request.target);
+    switch (request.op) {
+      case "document": return register(document);
+      case "value": return safely(() => (target === null ? FAIL : target), request.kind);
+      case "read": return safely(() => read(target, request.member), request.kind);
+      case "write": return safely(() => write(target, request.member, argument(request.value)), "truth");
+      case "call": {
+        const args = request.args.map(argument);
+        const result = safely(() => invoke(target, request.member, args), request.kind);
+        return [result, request.args.map((a, i) => (a !== null && typeof a === "object" && "byReference" in a ? converted(args[i], "variant") : null))];
+      }
+      case "along": {
+        return safely(() => {
+          const end = walk(target, request.path);
+          return request.member === null ? (end === null ? FAIL : end) : read(end, request.member);
+        }, request.kind);
+      }
+      case "firstMatch": {
+        const text = request.text;
+        for (let i = 0; i < request.targets.length; i++) {
+          const o = object(request.targets[i]);
+          for (const member of request.members) {
+            if (safely(() => read(o, member), "text") === text) return i + 1;
+          }
+        }
+        return 0;
+      }
+      case "collect":
+        return request.requests.map(([path, member]) => {
+          const items = [];
+          try {
+            const collection = walk(target, path);
+            const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+            for (let k = 0; k < count; k++) {
+              const id = safely(() => invoke(collection, "item", [k]), "object");
+              items.push(id, id && member !== "" ? safely(() => read(objects.get(id), member), "text") : "");
+            }
+          } catch (e) {
+            // what was collected stands
+          }
+          return items;
+        });
+    }
+    return null;
+  }
+
+  globalThis.zwAgent = Object.freeze({
+    run(request) {
+      action = null;
+      let result;
+      try {
+        result = serve(request);
+      } catch (e) {
+        result = null;
+      }
+      return [epoch, result, action];
+    },
+  });
+  try {
+    window.webkit.messageHandlers[epochHandler].postMessage(epoch);
+  } catch (e) {
+    // the program learns the epoch from its first call instead
+  }
+})

@@ -1,0 +1,116 @@
+// The program's end of the page agent of one view: round trips with their deadline, the epochs of
+// the documents the agent served, and the reference counts of the objects it registered.
+#pragma once
+
+#include <jsc/jsc.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dispatch_object.h"
+
+namespace platform::detail {
+
+// The agent's isolated world; the page's scripts never run in it.
+inline constexpr char kAgentWorld[] = "zelvanowap-agent";
+// The message the agent posts at document start with its document's epoch.
+inline constexpr char kEpochMessage[] = "zwAgentEpoch";
+
+struct JsValueUnref {
+  void operator()(JSCValue* value) const { g_object_unref(value); }
+};
+using JsValue = std::unique_ptr<JSCValue, JsValueUnref>;
+
+// Every call into the page waits at most this long.
+inline constexpr int kCallBoundMs = 1000;
+
+class PageChannel : public std::enable_shared_from_this<PageChannel> {
+ public:
+  explicit PageChannel(WebKitWebView* view);
+  ~PageChannel();
+  PageChannel(const PageChannel&) = delete;
+  PageChannel& operator=(const PageChannel&) = delete;
+
+  // The channel of a view with the agent installed, or null.
+  static std::shared_ptr<PageChannel> OfView(WebKitWebView* view);
+  static void Attach(WebKitWebView* view);
+
+  // An object id holds the document's serial in its high half and the agent's number in its low
+  // half, so that one object of one document always has one id.
+  static std::uint32_t SerialOf(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
+  static std::uint32_t AgentNumber(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
+
+  void AddReference(std::uint64_t id);
+  void DropReference(std::uint64_t id);
+  // Takes the reference that the agent counted when it put `number` into a reply.
+  DispatchObject Adopt(std::uint32_t serial, double number);
+
+  // The top document: free when its epoch is known from the agent's message, else one call.
+  DispatchObject Document();
+
+  // The agent's number of `object` for a request about the document `serial`; 0 when the object
+  // is empty, of another view or of another document.
+  std::uint32_t NumberInRequest(const DispatchObject& object, std::uint32_t serial) const;
+
+  struct Reply {
+    JsValue result;
+    std::uint32_t serial;  // of the document that answered
+    std::shared_ptr<PageChannel> channel;
+  };
+  // One request to the agent about the document `serial` (0: none yet); `fields` are the
+  // request's JSON members. Empty when the page did not answer in time, is hung, or is gone.
+  std::optional<Reply> Call(std::uint32_t serial, std::string_view fields);
+
+  // One bare evaluation in the agent's world, as the floor of every call; false on failure.
+  bool Evaluate(const char* code);
+
+ private:
+  struct Pending;
+  struct Counts {
+    int references = 0;
+    int counted = 0;  // references the agent took for this id
+  };
+
+  static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void OnEpochMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static void OnDestroyed(GtkWidget*, gpointer self);
+  void Detach();
+
+  std::uint32_t NoteEpoch(const std::string& epoch);
+  // Evaluates `code` in `world` (null: the page's own world) and waits for it within the bound.
+  JsValue RoundTrip(const std::string& code, const char* world);
+  void PerformAction(JSCValue* action);
+  void CopyViewportRect(double x, double y, double width, double height);
+  // Waits for `pending` within the bound; false when it did not finish.
+  bool Await(Pending& pending);
+
+  WebKitWebView* view_;
+  gulong terminatedHandler_ = 0;
+  gulong loadHandler_ = 0;
+  gulong destroyHandler_ = 0;
+  gulong messageHandler_ = 0;
+  std::vector<std::string> epochs_;  // serial n names epochs_[n - 1]
+  std::uint32_t current_ = 0;        // serial of the document shown, 0 when unknown
+  bool awaitingLateReply_ = false;   // a call timed out and its answer has not come
+  std::unordered_map<std::uint64_t, Counts> counts_;
+  std::vector<std::pair<std::uint64_t, int>> releases_;  // id, references the agent counted
+};
+
+// JSON text of `utf8` (quotes included), safe to put into a script as a literal.
+void AppendJsonString(std::string& out, std::string_view utf8);
+void AppendJsonNumber(std::string& out, double number);
+
+// Helpers over a reply's JSCValue; a missing or mistyped value gives the empty result.
+JsValue ElementAt(JSCValue* array, unsigned index);
+std::string StringOf(JSCValue* value);
+double NumberOf(JSCValue* value);
+unsigned LengthOf(JSCValue* array);
+
+}  // namespace platform::detail
