@@ -161,7 +161,12 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
   g_object_unref(content);
-  webkit_settings_set_zoom_text_only(webkit_web_view_get_settings(view), TRUE);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_zoom_text_only(settings, TRUE);
+  // Composited drawing loses strips of a view that its group box shows at a negative offset
+  // (seen with the advertisement strip); the plain path draws exactly what the box shows.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Before the view loads anything, so that every document gets the agent.
   platform::InstallPageAgent(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), self);

@@ -124,14 +124,7 @@ TEST_P(EscapeTest, EscapeClosesOnlyWhereTheTemplateSaysSo) {
   GtkWindow* widget = tests::WidgetOf(window);
   g_object_set(widget, "escape-closes", GetParam().escapeCloses, nullptr);
   ASSERT_TRUE(tests::WaitUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(widget)); }));
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(widget))));
-  event->key.keyval = GDK_KEY_Escape;
-  gdk_event_set_device(
-      event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(GTK_WIDGET(widget), event);
-  gdk_event_free(event);
-  ProcessPendingEvents();
+  tests::PressKey(widget, GDK_KEY_Escape);
   EXPECT_EQ(open_.count("TestWindow") == 1, GetParam().staysOpen);
 }
 
