@@ -12,6 +12,7 @@
 #include "tests/platform/templates/test_windows.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"
+#include "tests/support/widgets.h"
 
 namespace platform {
 namespace {

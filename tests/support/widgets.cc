@@ -84,6 +84,8 @@ void PressKey(GtkWindow* window, guint keyval) {
     gdk_event_free(event);
   }
   g_object_unref(surface);
+  // What the keys set off (a close, say) is finished before the test looks.
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }
 
 }  // namespace tests
