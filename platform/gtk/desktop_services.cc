@@ -30,6 +30,12 @@ void ShowMessageBox(const Text& text, const Text& caption) {
       gtk_message_dialog_new(ActiveProgramWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                              GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), TextToUtf8(caption).c_str());
+  // GTK 3 no longer draws the message type's icon itself; the warning sign goes left of the text.
+  GtkWidget* text_area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-warning", GTK_ICON_SIZE_DIALOG);
+  gtk_box_pack_start(GTK_BOX(gtk_widget_get_parent(text_area)), icon, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(gtk_widget_get_parent(text_area)), icon, 0);
+  gtk_widget_show(icon);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
