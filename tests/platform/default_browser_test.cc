@@ -26,6 +26,7 @@ TEST(DefaultBrowserTest, TheRegisteredHandlerGetsTheExactAddress) {
   const fs::path home = tests::TestHome();
   const fs::path received = home / "browser-received";
   const fs::path script = home / "fake-browser";
+  fs::remove(received);
   std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << received.string() << ".tmp\"\n"
                         << "mv \"" << received.string() << ".tmp\" \"" << received.string()
                         << "\"\n";
