@@ -1,10 +1,24 @@
 #include "shell/main_window.h"
 
+#include "service/service_windows.h"
+#include "shell/navigation.h"
+
 namespace shell {
 namespace {
 
 constexpr platform::HandlerBinding kMainWindowHandlers[] = {
     {"main_window_created", MainWindowCreated},
+    {"go_clicked", OnGoClicked},
+    {"back_clicked", OnBackClicked},
+    {"refresh_clicked", OnRefreshClicked},
+    {"forward_clicked", OnForwardClicked},
+    {"content_about_to_navigate", OnContentAboutToNavigate},
+    {"content_navigation_complete", OnContentNavigationComplete},
+    {"share_clicked", service::OpenShareWindow},
+    {"notice_clicked", service::OpenNoticeWindow},
+    {"update_clicked", service::OpenUpdateWindow},
+    {"home_page_clicked", service::OpenHomePage},
+    {"about_clicked", service::OpenAboutWindow},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@ struct _ZwWindow {
   GtkWindow parent_instance;
   gboolean escape_closes;
   gboolean background_drag;
+  gboolean keep_above;
   std::string* class_name;
 };
 
@@ -14,7 +15,14 @@ G_DEFINE_TYPE(ZwWindow, zw_window, GTK_TYPE_WINDOW)
 
 namespace {
 
-enum { PROP_0, PROP_ESCAPE_CLOSES, PROP_BACKGROUND_DRAG, PROP_CLASS_NAME, N_PROPS };
+enum {
+  PROP_0,
+  PROP_ESCAPE_CLOSES,
+  PROP_BACKGROUND_DRAG,
+  PROP_KEEP_ABOVE,
+  PROP_CLASS_NAME,
+  N_PROPS
+};
 enum { SIGNAL_CREATED, N_SIGNALS };
 guint signals[N_SIGNALS];
 
@@ -26,6 +34,11 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       break;
     case PROP_BACKGROUND_DRAG:
       self->background_drag = g_value_get_boolean(value);
+      break;
+    case PROP_KEEP_ABOVE:
+      // GtkWindow keeps this only as a request to the window manager, with no property of its own.
+      self->keep_above = g_value_get_boolean(value);
+      gtk_window_set_keep_above(GTK_WINDOW(self), self->keep_above);
       break;
     case PROP_CLASS_NAME: {
       const char* name = g_value_get_string(value);
@@ -51,6 +64,9 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
       break;
     case PROP_BACKGROUND_DRAG:
       g_value_set_boolean(value, self->background_drag);
+      break;
+    case PROP_KEEP_ABOVE:
+      g_value_set_boolean(value, self->keep_above);
       break;
     case PROP_CLASS_NAME:
       g_value_set_string(value, self->class_name->c_str());
@@ -110,6 +126,11 @@ static void zw_window_class_init(ZwWindowClass* klass) {
       object, PROP_BACKGROUND_DRAG,
       g_param_spec_boolean("background-drag", "Background drag",
                            "Dragging the background or a label moves the window", FALSE, flags));
+  g_object_class_install_property(
+      object, PROP_KEEP_ABOVE,
+      g_param_spec_boolean("keep-above", "Keep above",
+                           "The window stays above all other windows of the desktop", FALSE,
+                           flags));
   g_object_class_install_property(
       object, PROP_CLASS_NAME,
       g_param_spec_string("class-name", "Class name", "Window class", "", flags));

@@ -86,31 +86,53 @@
     }
     return names;
   }
-  // {key, descriptor} of the member `name` of `o`, or null.
-  function findMember(o, name) {
-    if (!isObject(o) || name === "") return null;
-    try {
-      for (let p = o; p !== null; p = protoOf(p)) {
-        const d = ownDescriptor(p, name);
-        if (d) return { key: name, descriptor: d };
-      }
-      const wanted = lower(name);
-      const own = ownNames(o);
-      for (let i = 0; i < own.length; i++) {
-        if (lower(own[i]) === wanted) return { key: own[i], descriptor: ownDescriptor(o, own[i]) };
-      }
-      for (let p = protoOf(o); p !== null; p = protoOf(p)) {
-        const key = lowerNames(p)[wanted];
-        if (key !== undefined) return { key, descriptor: ownDescriptor(p, key) };
-      }
-    } catch (e) {
-      // A cross-origin window refuses to list its members.
+  // How a name resolves: {key, method, writable, accessor} for a member of the object, or
+  // {legacy} for one the agent supplies; null when there is none.
+  function resolution(key, descriptor) {
+    const method = "value" in descriptor && typeof descriptor.value === "function";
+    return { key, method, readOnly: "get" in descriptor ? !descriptor.set : !descriptor.writable };
+  }
+  function findOnChain(start, name, wanted) {
+    for (let p = start; p !== null; p = protoOf(p)) {
+      const d = ownDescriptor(p, name);
+      if (d) return resolution(name, d);
+    }
+    for (let p = start; p !== null; p = protoOf(p)) {
+      const key = lowerNames(p)[wanted];
+      if (key !== undefined) return resolution(key, ownDescriptor(p, key));
     }
     return null;
   }
-  function isMethod(member) {
-    const d = member.descriptor;
-    return "value" in d && typeof d.value === "function";
+  // Found names are cached per prototype, in the agent's world only: there nothing but the agent
+  // changes a prototype, while a page may change its own at any time.
+  const resolutionsByProto = new WeakMapType();
+  let supplied = () => null;
+  function findMember(o, name) {
+    if (!isObject(o) || name === "") return null;
+    try {
+      const proto = protoOf(o);
+      let cache = null;
+      if (role === "agent" && proto !== null) {
+        cache = weakGet(resolutionsByProto, proto);
+        if (!cache) weakSet(resolutionsByProto, proto, (cache = bareObject()));
+        const known = cache[name];
+        if (known !== undefined) return known;
+      }
+      const wanted = lower(name);
+      const legacy = supplied(o, wanted);
+      if (legacy) return cache ? (cache[name] = { legacy }) : { legacy };
+      const d = ownDescriptor(o, name);
+      if (d) return resolution(name, d);
+      const found = proto === null ? null : findOnChain(proto, name, wanted);
+      if (found) return cache ? (cache[name] = found) : found;
+      const own = ownNames(o);
+      for (let i = 0; i < own.length; i++) {
+        if (lower(own[i]) === wanted) return resolution(own[i], ownDescriptor(o, own[i]));
+      }
+    } catch (e) {
+      // a cross-origin window refuses to list its members
+    }
+    return null;
   }
 
   // Largest argument count of the engine's own methods whose declared length leaves out their
@@ -222,28 +244,38 @@
     return "value" in reply ? reply.value : FAIL;
   }
 
-  // The read and call rules in a world without the agent's own members.
-  function plainRead(o, name) {
-    const member = findMember(o, name);
-    if (!member) return FAIL;
-    if (isMethod(member)) return apply(member.descriptor.value, o, []);
-    return getMember(o, member.key);
+  // The read, call and write rules over a member that was found.
+  function readFound(o, member) {
+    if (member.legacy) return member.legacy.get ? member.legacy.get(o) : member.legacy.call(o, []);
+    return member.method ? apply(getMember(o, member.key), o, []) : getMember(o, member.key);
   }
-  function plainCall(o, name, args) {
-    const member = findMember(o, name);
-    if (!member) return FAIL;
-    if (isMethod(member)) {
-      const fn = member.descriptor.value;
+  function callFound(o, member, args) {
+    if (member.legacy) {
+      const legacy = member.legacy;
+      if (legacy.call) return args.length <= legacy.arity ? legacy.call(o, args) : FAIL;
+      return args.length === 0 ? legacy.get(o) : FAIL;
+    }
+    if (member.method) {
+      const fn = getMember(o, member.key);
       return takesArguments(fn, member.key, args.length) ? apply(fn, o, args) : FAIL;
     }
     return args.length === 0 ? getMember(o, member.key) : FAIL;
   }
+  function writeFound(o, member, value) {
+    if (member.legacy) return member.legacy.set ? member.legacy.set(o, value) : false;
+    return !member.readOnly && setMember(o, member.key, value);
+  }
+  function plainRead(o, name) {
+    const member = findMember(o, name);
+    return member ? readFound(o, member) : FAIL;
+  }
+  function plainCall(o, name, args) {
+    const member = findMember(o, name);
+    return member ? callFound(o, member, args) : FAIL;
+  }
   function plainWrite(o, name, value) {
     const member = findMember(o, name);
-    if (!member) return name !== "" && setMember(o, name, value);
-    const d = member.descriptor;
-    if ("get" in d && !d.set) return false;
-    return setMember(o, member.key, value);
+    return member ? writeFound(o, member, value) : name !== "" && setMember(o, name, value);
   }
 
   if (role === "page") {
@@ -580,8 +612,7 @@
     navigate: { call: (w, [address]) => { w.location.href = String(address); }, arity: 1 },
     frames: { get: (w) => cached(frameCollections, w, () => new FrameCollection(w)) },
   };
-  function legacyMember(o, name) {
-    const key = lower(name);
+  function legacyMember(o, key) {
     const own = (table) => (Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null);
     if (isWindow(o)) return own(windowMembers);
     switch (nodeType(o)) {
@@ -596,33 +627,26 @@
 
   // --- The read, call and write rules ------------------------------------------------------------
 
+  supplied = legacyMember;
+
   function reachesPageWorld(o) {
     return isWindow(o) || nodeType(o) !== 0;
   }
   function read(o, name) {
-    if (!isObject(o) || name === "") return FAIL;
-    const legacy = legacyMember(o, name);
-    if (legacy) return legacy.get ? legacy.get(o) : legacy.call(o, []);
-    if (findMember(o, name)) return plainRead(o, name);
-    return reachesPageWorld(o) ? viaPageWorld(o, { op: "read", member: name }) : FAIL;
+    const member = findMember(o, name);
+    if (member) return readFound(o, member);
+    return isObject(o) && name !== "" && reachesPageWorld(o) ? viaPageWorld(o, { op: "read", member: name }) : FAIL;
   }
   function invoke(o, name, args) {
-    if (!isObject(o) || name === "") return FAIL;
-    const legacy = legacyMember(o, name);
-    if (legacy) {
-      if (legacy.call) return args.length <= legacy.arity ? legacy.call(o, args) : FAIL;
-      return args.length === 0 ? legacy.get(o) : FAIL;
-    }
-    if (findMember(o, name)) return plainCall(o, name, args);
-    if (!reachesPageWorld(o) || args.some(isObject)) return FAIL;
+    const member = findMember(o, name);
+    if (member) return callFound(o, member, args);
+    if (!isObject(o) || name === "" || !reachesPageWorld(o) || args.some(isObject)) return FAIL;
     return viaPageWorld(o, { op: "call", member: name, args });
   }
   function write(o, name, value) {
-    if (!isObject(o) || name === "") return false;
-    const legacy = legacyMember(o, name);
-    if (legacy) return legacy.set ? legacy.set(o, value) : false;
-    if (findMember(o, name)) return plainWrite(o, name, value);
-    if (!reachesPageWorld(o) || isObject(value)) return false;
+    const member = findMember(o, name);
+    if (member) return writeFound(o, member, value);
+    if (!isObject(o) || name === "" || !reachesPageWorld(o) || isObject(value)) return false;
     return viaPageWorld(o, { op: "write", member: name, value }) === true;
   }
 

@@ -92,8 +92,13 @@ void PageChannel::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason
 }
 
 void PageChannel::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* channel = static_cast<PageChannel*>(self);
   // A committed document comes from a process that answers, whatever a hung one left pending.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PageChannel*>(self)->awaitingLateReply_ = false;
+  channel->awaitingLateReply_ = false;
+  // The document shown is known again only from its agent: a new one announces itself, but one
+  // that going back or forward restores from the page cache does not, and must be asked.
+  channel->current_ = 0;
 }
 
 void PageChannel::OnEpochMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,

@@ -62,7 +62,7 @@ constexpr char kTamperedPage[] = R"(<!DOCTYPE html>
 constexpr char kBusyPage[] = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Busy</title></head>
 <body><script>
-  window.busy = function (ms) { const end = Date.now() + ms; while (Date.now() < end) {} return "done"; };
+  window.busy = function (ms) { const end = Date.now() + ms; while (Date.now() < end) {} return true; };
 </script></body></html>)";
 
 }  // namespace

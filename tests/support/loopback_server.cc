@@ -9,7 +9,8 @@ namespace tests {
 
 struct LoopbackServer::State {
   mutable std::mutex mutex;
-  std::map<std::string, Response> routes;
+  // Served in turn; the last one stays for every later request.
+  std::map<std::string, std::vector<Response>> routes;
   std::vector<RecordedRequest> requests;
   SoupServer* server = nullptr;
   std::uint16_t port = 0;
@@ -60,7 +61,9 @@ struct LoopbackServer::State {
       std::lock_guard lock(self->mutex);
       self->requests.push_back(request);
       if (auto found = self->routes.find(request.path); found != self->routes.end()) {
-        response = found->second;
+        std::vector<Response>& turns = found->second;
+        response = turns.front();
+        if (turns.size() > 1) turns.erase(turns.begin());
       }
     }
     if (response.neverAnswer) {
@@ -119,8 +122,13 @@ LoopbackServer::~LoopbackServer() {
 }
 
 void LoopbackServer::Route(const std::string& path, Response response) {
+  RouteInTurn(path, {std::move(response)});
+}
+
+void LoopbackServer::RouteInTurn(const std::string& path, std::vector<Response> responses) {
+  if (responses.empty()) return;
   std::lock_guard lock(state_->mutex);
-  state_->routes[path] = std::move(response);
+  state_->routes[path] = std::move(responses);
 }
 
 std::uint16_t LoopbackServer::port() const { return state_->port; }

@@ -37,6 +37,9 @@ class LoopbackServer {
 
   // Serves `response` for `path` (an exact path, without query); unknown paths give 404.
   void Route(const std::string& path, Response response);
+  // Serves the responses for `path` one per request, in order; the last one answers every request
+  // after it.
+  void RouteInTurn(const std::string& path, std::vector<Response> responses);
   void Route(const std::string& path, std::string html) {
     Route(path, Response{.body = std::move(html)});
   }

@@ -1,0 +1,129 @@
+// The object itself: creation and copying, attaching by document or by window, the snapshot into
+// the thirteen lists, and clearing.
+#include "automation/page_automation.h"
+
+#include <string_view>
+
+#include "platform/native_windows.h"
+
+namespace automation {
+namespace {
+
+using ListMember = ElementList ElementLists::*;
+
+// The input types a snapshot keeps, compared in this order; any other type is skipped.
+struct InputKind {
+  std::string_view type;
+  ListMember list;
+};
+constexpr InputKind kInputKinds[] = {
+    {"button", &ElementLists::buttons},      {"submit", &ElementLists::buttons},
+    {"reset", &ElementLists::buttons},       {"radio", &ElementLists::radios},
+    {"checkbox", &ElementLists::checkboxes}, {"text", &ElementLists::textFields},
+    {"password", &ElementLists::textFields}, {"file", &ElementLists::textFields},
+    {"hidden", &ElementLists::hiddenFields}, {"image", &ElementLists::images},
+};
+
+// The tags whose every element is kept, taken after the inputs and in this order, so that the
+// image buttons stand before the pictures.
+struct TagRun {
+  std::string_view tag;
+  ListMember list;
+};
+constexpr TagRun kTagRuns[] = {
+    {"table", &ElementLists::tables},       {"select", &ElementLists::selects},
+    {"textarea", &ElementLists::textAreas}, {"a", &ElementLists::links},
+    {"div", &ElementLists::divs},           {"form", &ElementLists::forms},
+    {"img", &ElementLists::images},         {"SPAN", &ElementLists::spans},
+};
+
+// document.body.all.tags(tag): the body's elements only, none of the frames' documents.
+platform::CollectRequest BodyElementsTagged(std::string_view tag, std::string itemMember = {}) {
+  return {.path = {platform::Read("body"), platform::Read("all"),
+                   platform::Call("tags", {platform::Text(tag)})},
+          .itemMember = std::move(itemMember)};
+}
+
+ListMember ListForInputType(const platform::Text& type) {
+  for (const InputKind& kind : kInputKinds) {
+    if (type == kind.type) return kind.list;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PageAutomation::Destroy() {
+  pageDocument_.Release();
+  for (ListMember list : kListsInOrder) ElementList().swap(lists_.*list);
+}
+
+PageAutomation PageAutomation::Duplicate(const PageAutomation& source) {
+  return PageAutomation(source);
+}
+
+bool PageAutomation::Attach(std::optional<DispatchObject> document,
+                            std::optional<WindowHandle> window) {
+  if (document) {
+    pageDocument_ = std::move(*document);
+    TakeSnapshot();
+    return !pageDocument_.IsEmpty();
+  }
+  if (window) {
+    hostWindow_ = *window;
+    return AttachToWindow(*window, pageDocument_);
+  }
+  return false;
+}
+
+bool PageAutomation::AttachToWindow(WindowHandle window, DispatchObject& target) {
+  if (platform::WindowClassName(window) != platform::kBrowserDocumentClass) {
+    window = FindBrowserWindow(window);
+    if (window == 0) return false;
+  }
+  target = platform::BrowserDocument(window);
+  if (target.IsEmpty()) return false;
+  TakeSnapshot();
+  return true;
+}
+
+WindowHandle PageAutomation::FindBrowserWindow(WindowHandle parent) {
+  for (WindowHandle child = platform::NextChildWindow(parent, 0);
+       static_cast<std::int32_t>(child) > 0; child = platform::NextChildWindow(parent, child)) {
+    if (platform::WindowClassName(child) == platform::kBrowserDocumentClass) return child;
+    if (WindowHandle below = FindBrowserWindow(child)) return below;
+  }
+  return 0;
+}
+
+void PageAutomation::SetDocument(DispatchObject document) {
+  Clear();
+  pageDocument_ = std::move(document);
+  TakeSnapshot();
+}
+
+void PageAutomation::TakeSnapshot() {
+  if (pageDocument_.IsEmpty()) return;
+  std::vector<platform::CollectRequest> requests{BodyElementsTagged("input", "type")};
+  for (const TagRun& run : kTagRuns) requests.push_back(BodyElementsTagged(run.tag));
+
+  std::vector<std::vector<platform::CollectedItem>> collected =
+      platform::CollectItems(pageDocument_, requests);
+  collected.resize(requests.size());
+  for (platform::CollectedItem& input : collected[0]) {
+    if (ListMember list = ListForInputType(input.memberText)) {
+      (lists_.*list).push_back(std::move(input.object));
+    }
+  }
+  for (std::size_t run = 0; run < std::size(kTagRuns); ++run) {
+    ElementList& list = lists_.*kTagRuns[run].list;
+    for (platform::CollectedItem& item : collected[run + 1]) list.push_back(std::move(item.object));
+  }
+}
+
+void PageAutomation::Clear() {
+  pageDocument_.Release();
+  for (ListMember list : kListsInOrder) (lists_.*list).clear();
+}
+
+}  // namespace automation
