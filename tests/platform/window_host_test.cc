@@ -12,6 +12,7 @@
 #include "tests/platform/templates/test_windows.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"
+#include "tests/support/widgets.h"
 
 namespace platform {
 namespace {
@@ -125,6 +126,7 @@ TEST_P(EscapeTest, EscapeClosesOnlyWhereTheTemplateSaysSo) {
   g_object_set(widget, "escape-closes", GetParam().escapeCloses, nullptr);
   ASSERT_TRUE(tests::WaitUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(widget)); }));
   tests::PressKey(widget, GDK_KEY_Escape);
+  ProcessPendingEvents();
   EXPECT_EQ(open_.count("TestWindow") == 1, GetParam().staysOpen);
 }
 

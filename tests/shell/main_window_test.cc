@@ -15,6 +15,7 @@
 #include "tests/platform/templates/test_windows.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"
+#include "tests/support/widgets.h"
 
 namespace shell {
 namespace {

@@ -54,15 +54,4 @@ const platform::WindowTemplate kOwnedWindow{
     .handlers = kOwnedWindowHandlers,
 };
 
-void PressKey(GtkWindow* window, guint keyval) {
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-  event->key.keyval = keyval;
-  gdk_event_set_device(
-      event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(GTK_WIDGET(window), event);
-  gdk_event_free(event);
-  platform::ProcessPendingEvents();
-}
-
 }  // namespace tests

@@ -24,8 +24,6 @@ void ResetEvents();
 // The window's widget, and closing it as its close box would, its records freed afterwards.
 GtkWindow* WidgetOf(platform::Window& window);
 void Close(platform::Window& window);
-// Delivers a key press to the window as the toolkit would from the keyboard.
-void PressKey(GtkWindow* window, guint keyval);
 
 extern const platform::WindowTemplate kTestWindow;
 extern const platform::WindowTemplate kOwnedWindow;
