@@ -126,6 +126,7 @@ TEST_P(EscapeTest, EscapeClosesOnlyWhereTheTemplateSaysSo) {
   g_object_set(widget, "escape-closes", GetParam().escapeCloses, nullptr);
   ASSERT_TRUE(tests::WaitUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(widget)); }));
   tests::PressKey(widget, GDK_KEY_Escape);
+  ProcessPendingEvents();
   EXPECT_EQ(open_.count("TestWindow") == 1, GetParam().staysOpen);
 }
 
