@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "automation/page_automation.h"
-#include "tests/automation/shown_page.h"
+#include "tests/automation/attached_page_test.h"
 
 namespace automation {
 namespace {
@@ -18,22 +18,7 @@ constexpr char kDocument[] = R"(<!DOCTYPE html>
 <script>document.cookie = "flavour=plain";</script>
 </body></html>)";
 
-class DocumentPropertiesTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { page_ = new ShownPage(); }
-  static void TearDownTestSuite() {
-    delete page_;
-    page_ = nullptr;
-  }
-  void SetUp() override {
-    page_->Show(kDocument);
-    ASSERT_TRUE(automation_.Attach(std::nullopt, page_->handle()));
-  }
-
-  static ShownPage* page_;
-  PageAutomation automation_;
-};
-ShownPage* DocumentPropertiesTest::page_ = nullptr;
+using DocumentPropertiesTest = tests::AttachedPageTest<kDocument>;
 
 TEST_F(DocumentPropertiesTest, TitleIsReadAfresh) {
   EXPECT_EQ(automation_.GetTitle(), "Page Title");

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "automation/page_automation.h"
-#include "tests/automation/shown_page.h"
+#include "tests/automation/attached_page_test.h"
 
 namespace automation {
 namespace {
@@ -30,22 +30,7 @@ constexpr char kLinksAndImages[] = R"(<!DOCTYPE html><title>start</title><body>
 <img id="pic3" name="pic3name" src="/p3.png">
 </body>)";
 
-class LinksAndImagesTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { page_ = new ShownPage(); }
-  static void TearDownTestSuite() {
-    delete page_;
-    page_ = nullptr;
-  }
-  void SetUp() override {
-    page_->Show(kLinksAndImages);
-    ASSERT_TRUE(automation_.Attach(std::nullopt, page_->handle()));
-  }
-
-  static ShownPage* page_;
-  PageAutomation automation_;
-};
-ShownPage* LinksAndImagesTest::page_ = nullptr;
+using LinksAndImagesTest = tests::AttachedPageTest<kLinksAndImages>;
 
 struct FindCase {
   const char* description;
