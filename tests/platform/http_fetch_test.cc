@@ -65,30 +65,13 @@ TEST_F(HttpFetchTest, RequestIsHttp10AcceptingEverything) {
   EXPECT_EQ(requests[0].headers["Cache-Control"], "no-cache");
 }
 
-// A port nothing listens on: bound, read, then closed again.
-std::uint16_t ClosedPort() {
-  GSocket* socket =
-      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-  g_socket_bind(socket, address, FALSE, nullptr);
-  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
-  auto port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-  g_object_unref(bound);
-  g_object_unref(address);
-  g_object_unref(loopback);
-  g_socket_close(socket, nullptr);
-  g_object_unref(socket);
-  return port;
-}
-
 TEST_F(HttpFetchTest, FailuresGiveNoBytesWithinTheBound) {
   server_.Route("/silent", tests::Response{.body = "", .neverAnswer = true});
   struct {
     const char* description;
     std::string url;
   } cases[] = {
-      {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/file"},
+      {"refused", "http://127.0.0.1:" + std::to_string(tests::ClosedLoopbackPort()) + "/file"},
       {"never answers", server_.Url("/silent")},
       {"not http", "ftp://127.0.0.1/file"},
       {"not an address", "no address at all"},

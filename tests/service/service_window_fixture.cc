@@ -16,22 +16,7 @@ tests::Response PlainText(std::string body, unsigned status) {
   return tests::Response{.status = status, .contentType = "text/plain", .body = std::move(body)};
 }
 
-std::string UnreachableHost() {
-  // A port that was just free: bound, then released.
-  GSocket* socket =
-      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
-  g_socket_bind(socket, any, FALSE, nullptr);
-  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
-  const auto port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-  g_object_unref(bound);
-  g_object_unref(any);
-  g_object_unref(loopback);
-  g_socket_close(socket, nullptr);
-  g_object_unref(socket);
-  return "127.0.0.1:" + std::to_string(port);
-}
+std::string UnreachableHost() { return "127.0.0.1:" + std::to_string(tests::ClosedLoopbackPort()); }
 
 ServiceWindowTest::ServiceWindowTest() { settings_.siteHost = server_.host(); }
 

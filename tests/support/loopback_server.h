@@ -27,6 +27,9 @@ struct RecordedRequest {
   std::map<std::string, std::string> headers;
 };
 
+// A loopback port that nothing listens on: bound for a moment, then released.
+std::uint16_t ClosedLoopbackPort();
+
 class LoopbackServer {
  public:
   enum class Threading { MainContext, OwnThread };
