@@ -3,6 +3,7 @@
 
 // gtest comes before Xlib, whose macros would clash with its names.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 // clang-format off
 #include <gdk/gdkx.h>
 #include <X11/Xatom.h>
@@ -197,6 +198,10 @@ TEST_F(MainWindowTest, ViewportsShowOnlyTheMiddleOfTheirPages) {
 
 // The X window of another process's toplevel, found by its _NET_WM_PID; 0 when not (yet) there.
 ::Window ToplevelOfProcess(Display* display, GPid pid) {
+  // The other process's windows come and go while they are looked at; an error for a window
+  // that has just gone must not end this process (and leave the program running).
+  GdkDisplay* gdkDisplay = gdk_x11_lookup_xdisplay(display);
+  gdk_x11_display_error_trap_push(gdkDisplay);
   ::Window root, parent, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
@@ -219,6 +224,7 @@ TEST_F(MainWindowTest, ViewportsShowOnlyTheMiddleOfTheirPages) {
     }
   }
   if (children != nullptr) XFree(children);
+  gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
   return found;
 }
 
@@ -242,7 +248,9 @@ TEST(ProgramTest, ExitsWithZeroWhenItsWindowIsClosed) {
   char* argv[] = {const_cast<char*>(ZW_MAIN_WINDOW_PROGRAM), host.data(),
                   const_cast<char*>("start"), nullptr};
   GPid pid = 0;
-  ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+  // The program dies with this test process, whatever ends it.
+  GSpawnChildSetupFunc dieWithTest = [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGKILL); };
+  ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, dieWithTest, nullptr,
                             &pid, nullptr));
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   ::Window window = 0;
