@@ -616,6 +616,8 @@
     parentwindow: { get: (d) => d.defaultView },
     frames: { get: (d) => cached(frameCollections, d.defaultView, () => new FrameCollection(d.defaultView)) },
     selection: { get: (d) => new SelectionObject(d) },
+    // The old platform's URL was writable, and writing it navigated as location.href does.
+    url: { get: (d) => d.URL, set: (d, v) => { d.location.href = toText(v); return true; } },
     urlunencoded: { get: (d) => { try { return decodeURI(d.URL); } catch (e) { return d.URL; } } },
     filecreateddate: { get: (d) => d.lastModified.split(" ")[0] },
     filesize: { get: bodySize },
