@@ -135,6 +135,13 @@
     return null;
   }
 
+  // What findMember gives for `name` on every object whose prototype is `proto`, when it comes
+  // from the cache; undefined otherwise.
+  function cachedMember(proto, name) {
+    const cache = role === "agent" && proto !== null ? weakGet(resolutionsByProto, proto) : undefined;
+    return cache ? cache[name] : undefined;
+  }
+
   // Largest argument count of the engine's own methods whose declared length leaves out their
   // optional arguments. A method not listed here takes any number; the page's own functions too.
   const nativeArity = bareObject();
@@ -247,7 +254,7 @@
   // The read, call and write rules over a member that was found.
   function readFound(o, member) {
     if (member.legacy) return member.legacy.get ? member.legacy.get(o) : member.legacy.call(o, []);
-    return member.method ? apply(getMember(o, member.key), o, []) : getMember(o, member.key);
+    return member.method ? apply(o[member.key], o, []) : o[member.key];
   }
   function callFound(o, member, args) {
     if (member.legacy) {
@@ -715,6 +722,14 @@
       return "";
     }
   }
+  // A member found before, read as text; empty when the read fails.
+  function readKnown(o, member) {
+    try {
+      return toText(readFound(o, member));
+    } catch (e) {
+      return "";
+    }
+  }
   // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
   // of it read as text ("" for no member): [id, text, id, text, ...]. Nothing runs between the
   // items, so a method found once is the one every item(k) would find.
@@ -789,11 +804,28 @@
         }, request.kind);
       }
       case "firstMatch": {
-        const text = request.text;
-        for (let i = 0; i < request.targets.length; i++) {
-          const o = object(request.targets[i]);
-          for (const member of request.members) {
-            if (safely(() => read(o, member), "text") === text) return i + 1;
+        const { text, targets, members } = request;
+        // Objects of one prototype share their members' resolution; those the cache holds are
+        // read without looking them up again.
+        let proto;
+        const known = [];
+        for (let i = 0; i < targets.length; i++) {
+          const o = object(targets[i]);
+          const p = isObject(o) ? protoOf(o) : null;
+          if (p !== proto) {
+            proto = p;
+            known.length = 0;
+          }
+          for (let m = 0; m < members.length; m++) {
+            let found = known[m];
+            let value;
+            if (found) {
+              value = readKnown(o, found);
+            } else {
+              value = readText(o, members[m]);
+              known[m] = cachedMember(p, members[m]);
+            }
+            if (value === text) return i + 1;
           }
         }
         return 0;
