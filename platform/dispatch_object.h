@@ -39,6 +39,12 @@ class DispatchObject {
   std::uint64_t id() const { return id_; }
 
  private:
+  friend class detail::PageChannel;
+  // For a reference the channel has already counted.
+  struct Counted {};
+  DispatchObject(std::shared_ptr<detail::PageChannel> channel, std::uint64_t id, Counted)
+      : channel_(std::move(channel)), id_(id) {}
+
   std::shared_ptr<detail::PageChannel> channel_;
   std::uint64_t id_ = 0;
 };

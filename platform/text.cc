@@ -7,6 +7,13 @@
 namespace platform {
 namespace {
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // One conversion direction; on a bad sequence it writes `replacement` and skips one input byte.
 class Converter {
  public:
@@ -18,8 +25,10 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   std::string Convert(std::string_view in, std::string_view replacement) {
+    // ASCII is the same bytes in both encodings.
+    if (IsAscii(in)) return std::string(in);
     std::string out;
-    if (in.empty() || cd_ == reinterpret_cast<iconv_t>(-1)) return out;
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     out.resize(in.size() * 2 + 16);
     char* src = const_cast<char*>(in.data());

@@ -1,6 +1,7 @@
 // Operations that the agent carries out whole, each in one round trip, with the results that the
 // same reads and calls made one by one would give.
 #include "platform/dispatch_object.h"
+#include "platform/late_bound/json_reader.h"
 #include "platform/late_bound/page_channel.h"
 #include "platform/late_bound/request.h"
 
@@ -81,15 +82,17 @@ std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start
   }
   auto reply = request.Punctuation(']').Send();
   if (!reply) return collected;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    detail::JsValue items = detail::ElementAt(reply->result.get(), static_cast<unsigned>(i));
-    unsigned length = detail::LengthOf(items.get());
-    collected[i].reserve(length / 2);
-    for (unsigned k = 0; k + 1 < length; k += 2) {
-      detail::JsValue id = detail::ElementAt(items.get(), k);
-      detail::JsValue text = detail::ElementAt(items.get(), k + 1);
-      collected[i].push_back(
-          {detail::ObjectOf(*reply->channel, reply->serial, id.get()), detail::TextOf(text.get())});
+  // [[id, text, id, text, ...], ...], one array per request.
+  const std::string packed = detail::StringOf(reply->result.get());
+  detail::JsonReader reader(packed);
+  if (!reader.BeginArray()) return collected;
+  for (std::size_t i = 0; i < requests.size() && reader.NextInArray() && reader.BeginArray(); ++i) {
+    while (reader.NextInArray()) {
+      std::optional<double> id = reader.Number();
+      if (!reader.NextInArray()) break;
+      std::optional<std::string> text = reader.String();
+      if (!id || !text) break;
+      collected[i].push_back({reply->channel->Adopt(reply->serial, *id), TextFromUtf8(*text)});
     }
   }
   return collected;

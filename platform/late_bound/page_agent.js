@@ -135,6 +135,13 @@
     return null;
   }
 
+  // What findMember gives for `name` on every object whose prototype is `proto`, when it comes
+  // from the cache; undefined otherwise.
+  function cachedMember(proto, name) {
+    const cache = role === "agent" && proto !== null ? weakGet(resolutionsByProto, proto) : undefined;
+    return cache ? cache[name] : undefined;
+  }
+
   // Largest argument count of the engine's own methods whose declared length leaves out their
   // optional arguments. A method not listed here takes any number; the page's own functions too.
   const nativeArity = bareObject();
@@ -247,7 +254,7 @@
   // The read, call and write rules over a member that was found.
   function readFound(o, member) {
     if (member.legacy) return member.legacy.get ? member.legacy.get(o) : member.legacy.call(o, []);
-    return member.method ? apply(getMember(o, member.key), o, []) : getMember(o, member.key);
+    return member.method ? apply(o[member.key], o, []) : o[member.key];
   }
   function callFound(o, member, args) {
     if (member.legacy) {
@@ -322,32 +329,58 @@
     return Array.from(bytes, (b) => b.toString(16).padStart(8, "0")).join("");
   })();
   const DOCUMENT_ID = 1;  // the top document: always registered, never released
-  const objects = new Map([[DOCUMENT_ID, document]]);
-  const ids = new Map([[document, DOCUMENT_ID]]);
+  const ids = new WeakMap([[document, DOCUMENT_ID]]);
+  // Counts of the ids handed out more than once; an id absent here was handed out once.
   const references = new Map();
   let nextId = DOCUMENT_ID + 1;
+  // Objects by id. Ids are handed out in order and mostly released together, so the recent ones
+  // stand in one dense array from `base` on (nextId === base + slots.length); the survivors of
+  // older ones move to `kept` when the array is mostly empty.
+  let slots = [];
+  let base = nextId;
+  let slotsInUse = 0;
+  const kept = new Map([[DOCUMENT_ID, document]]);
 
+  function objectAt(id) {
+    return id >= base ? slots[id - base] : kept.get(id);
+  }
   function register(o) {
     if (!isObject(o) || o === FAIL) return 0;
-    let id = ids.get(o);
+    const id = ids.get(o);
     if (id === undefined) {
-      id = nextId++;
-      ids.set(o, id);
-      objects.set(id, o);
+      ids.set(o, nextId);
+      slots.push(o);
+      slotsInUse++;
+      return nextId++;
     }
-    if (id !== DOCUMENT_ID) references.set(id, (references.get(id) || 0) + 1);
+    if (id !== DOCUMENT_ID) references.set(id, (references.get(id) || 1) + 1);
     return id;
   }
   function release(id, count) {
-    if (id === DOCUMENT_ID || !objects.has(id)) return;
-    const left = (references.get(id) || 0) - count;
+    if (id === DOCUMENT_ID) return;
+    const o = objectAt(id);
+    if (o === undefined) return;
+    const counted = references.get(id);
+    const left = (counted || 1) - count;
     if (left > 0) {
       references.set(id, left);
       return;
     }
-    ids.delete(objects.get(id));
-    objects.delete(id);
-    references.delete(id);
+    if (counted !== undefined) references.delete(id);
+    ids.delete(o);
+    if (id < base) {
+      kept.delete(id);
+      return;
+    }
+    slots[id - base] = undefined;
+    if (--slotsInUse * 4 < slots.length && slots.length > 1024) {
+      for (let i = 0; i < slots.length; i++) if (slots[i] !== undefined) kept.set(base + i, slots[i]);
+      slotsInUse = 0;
+    }
+    if (slotsInUse === 0) {
+      slots = [];
+      base = nextId;
+    }
   }
 
   // What the program must do outside the page after this call (a main-world script, a copy).
@@ -590,6 +623,8 @@
     parentwindow: { get: (d) => d.defaultView },
     frames: { get: (d) => cached(frameCollections, d.defaultView, () => new FrameCollection(d.defaultView)) },
     selection: { get: (d) => new SelectionObject(d) },
+    // The old platform's URL was writable, and writing it navigated as location.href does.
+    url: { get: (d) => d.URL, set: (d, v) => { d.location.href = toText(v); return true; } },
     urlunencoded: { get: (d) => { try { return decodeURI(d.URL); } catch (e) { return d.URL; } } },
     filecreateddate: { get: (d) => d.lastModified.split(" ")[0] },
     filesize: { get: bodySize },
@@ -679,10 +714,63 @@
     }
   }
 
+  // A member read as text; empty when the read fails.
+  function readText(o, name) {
+    try {
+      return toText(read(o, name));
+    } catch (e) {
+      return "";
+    }
+  }
+  // A member found before, read as text; empty when the read fails.
+  function readKnown(o, member) {
+    try {
+      return toText(readFound(o, member));
+    } catch (e) {
+      return "";
+    }
+  }
+  // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
+  // of it read as text ("" for no member): [id, text, id, text, ...]. Nothing runs between the
+  // items, so a method found once is the one every item(k) would find.
+  function collect(collection, member) {
+    const items = [];
+    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+    let itemAt = (k) => invoke(collection, "item", [k]);
+    try {
+      const found = count > 0 ? findMember(collection, "item") : null;
+      if (found && !found.legacy && found.method) {
+        const fn = getMember(collection, found.key);
+        itemAt = takesArguments(fn, found.key, 1) ? (k) => apply(fn, collection, [k]) : () => FAIL;
+      }
+    } catch (e) {
+      // each item is asked for on its own
+    }
+    for (let k = 0; k < count; k++) {
+      let id = 0;
+      let text = "";
+      try {
+        const item = itemAt(k);
+        id = register(item);
+        if (id && member !== "") text = readText(item, member);
+      } catch (e) {
+        id = 0;
+      }
+      items.push(id, text);
+    }
+    return items;
+  }
+
   function serve(request) {
     const live = request.epoch === epoch;
-    if (live) for (let i = 0; i + 1 < request.releases.length; i += 2) release(request.releases[i], request.releases[i + 1]);
-    const object = (id) => (live && id ? objects.get(id) || null : null);
+    if (live) {
+      // Runs of ids released alike: first id, how many, references counted for each.
+      const runs = request.releases;
+      for (let i = 0; i + 2 < runs.length; i += 3) {
+        for (let k = 0; k < runs[i + 1]; k++) release(runs[i] + k, runs[i + 2]);
+      }
+    }
+    const object = (id) => (live && id ? objectAt(id) || null : null);
     const argument = (a) => {
       if (a === null || typeof a !== "object") return a;
       if ("object" in a) return object(a.object);
@@ -716,30 +804,43 @@
         }, request.kind);
       }
       case "firstMatch": {
-        const text = request.text;
-        for (let i = 0; i < request.targets.length; i++) {
-          const o = object(request.targets[i]);
-          for (const member of request.members) {
-            if (safely(() => read(o, member), "text") === text) return i + 1;
+        const { text, targets, members } = request;
+        // Objects of one prototype share their members' resolution; those the cache holds are
+        // read without looking them up again.
+        let proto;
+        const known = [];
+        for (let i = 0; i < targets.length; i++) {
+          const o = object(targets[i]);
+          const p = isObject(o) ? protoOf(o) : null;
+          if (p !== proto) {
+            proto = p;
+            known.length = 0;
+          }
+          for (let m = 0; m < members.length; m++) {
+            let found = known[m];
+            let value;
+            if (found) {
+              value = readKnown(o, found);
+            } else {
+              value = readText(o, members[m]);
+              known[m] = cachedMember(p, members[m]);
+            }
+            if (value === text) return i + 1;
           }
         }
         return 0;
       }
       case "collect":
-        return request.requests.map(([path, member]) => {
-          const items = [];
+        // One string: the many values of an array each cost the engine a call of its own.
+        return jsonStringify(request.requests.map(([path, member]) => {
+          let collection;
           try {
-            const collection = walk(target, path);
-            const count = Math.trunc(safely(() => read(collection, "length"), "number"));
-            for (let k = 0; k < count; k++) {
-              const id = safely(() => invoke(collection, "item", [k]), "object");
-              items.push(id, id && member !== "" ? safely(() => read(objects.get(id), member), "text") : "");
-            }
+            collection = walk(target, path);
           } catch (e) {
-            // what was collected stands
+            return [];
           }
-          return items;
-        });
+          return collect(collection, member);
+        }));
     }
     return null;
   }

@@ -135,8 +135,10 @@ void PageChannel::DropReference(std::uint64_t id) {
 DispatchObject PageChannel::Adopt(std::uint32_t serial, double number) {
   if (serial == 0 || !(number >= 1) || number > 0xffffffffu) return {};
   std::uint64_t id = (std::uint64_t{serial} << 32) | static_cast<std::uint32_t>(number);
-  ++counts_[id].counted;
-  return DispatchObject(shared_from_this(), id);
+  Counts& counts = counts_[id];
+  ++counts.counted;
+  ++counts.references;
+  return DispatchObject(shared_from_this(), id, DispatchObject::Counted{});
 }
 
 DispatchObject PageChannel::Document() {
@@ -162,19 +164,42 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   std::string code = "zwAgent.run({\"epoch\":";
   AppendJsonString(code, serial == 0 ? std::string() : epochs_[serial - 1]);
   code += ",\"releases\":[";
-  // Releases ride along with a request about their own document; those of a document that is
-  // gone are dropped, the agent that held them is gone with it.
+  // Releases ride along with a request about their own document, as runs of consecutive ids
+  // counted alike; those of a document that is gone are dropped, the agent that held them is gone
+  // with it.
   std::vector<std::pair<std::uint64_t, int>> kept;
+  std::uint32_t runStart = 0;
+  std::uint32_t runLength = 0;
+  int runCounted = 0;
   bool first = true;
+  std::sort(releases_.begin(), releases_.end());
+  const auto endRun = [&] {
+    if (runLength == 0) return;
+    if (!first) code += ',';
+    first = false;
+    AppendJsonNumber(code, runStart);
+    code += ',';
+    AppendJsonNumber(code, runLength);
+    code += ',';
+    AppendJsonNumber(code, runCounted);
+    runLength = 0;
+  };
   for (const auto& [id, counted] : releases_) {
     if (SerialOf(id) == serial && serial != 0) {
-      if (!first) code += ',';
-      first = false;
-      code += std::to_string(AgentNumber(id)) + ',' + std::to_string(counted);
+      const std::uint32_t number = AgentNumber(id);
+      if (runLength > 0 && counted == runCounted && number == runStart + runLength) {
+        ++runLength;
+        continue;
+      }
+      endRun();
+      runStart = number;
+      runLength = 1;
+      runCounted = counted;
     } else if (SerialOf(id) == current_) {
       kept.emplace_back(id, counted);
     }
   }
+  endRun();
   releases_ = std::move(kept);
   code += "],";
   code += fields;

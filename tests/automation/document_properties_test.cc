@@ -63,12 +63,18 @@ TEST_F(DocumentPropertiesTest, ColourWritesReachTheDocument) {
   EXPECT_EQ(platform::ReadText(automation_.pageDocument(), "linkColor"), "16711680");
 }
 
-// url and URL are one member, whatever the spelling. The engine's document URL is read-only, so
-// the write is refused and reported as such, and the page stays where it is.
+// url and URL are one member, whatever the spelling; writing it navigates, as it did on the old
+// platform.
 TEST_F(DocumentPropertiesTest, GetUrlAndSetUrlReachOneMember) {
   EXPECT_EQ(automation_.GetUrl(), platform::ReadText(automation_.pageDocument(), "URL"));
-  EXPECT_FALSE(automation_.SetUrl(page_->Url("/other")));
-  EXPECT_EQ(automation_.GetUrl(), page_->Url(ShownPage::kPath));
+  page_->server().Route("/other", "<title>other</title>");
+  const std::string other = page_->Url("/other");
+  EXPECT_TRUE(automation_.SetUrl(other));
+  ASSERT_TRUE(page_->WaitForUrl(other));
+  PageAutomation after;
+  ASSERT_TRUE(after.Attach(std::nullopt, page_->handle()));
+  EXPECT_EQ(after.GetUrl(), other);
+  EXPECT_EQ(after.GetTitle(), "other");
 }
 
 TEST(UnattachedDocumentTest, ReadsAreEmptyAndWritesFail) {
