@@ -142,7 +142,7 @@ TEST_F(DispatchObjectTest, ReachesCollectionsOfTheOldObjectModel) {
   EXPECT_EQ(platform::ReadNumber(inputs, "length"), 4);
   EXPECT_EQ(platform::ReadText(platform::InvokeForObject(inputs, "item", {1.0}), "id"), "agree");
   DispatchObject spans = platform::InvokeForObject(all, "tags", {Text("SPAN")});
-  EXPECT_EQ(platform::ReadNumber(spans, "length"), 1);
+  EXPECT_EQ(platform::ReadNumber(spans, "length"), 2);
   DispatchObject formAll = platform::ReadObject(Element("form1"), "all");
   EXPECT_EQ(platform::ReadNumber(formAll, "length"), 8);
 

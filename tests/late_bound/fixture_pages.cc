@@ -16,6 +16,7 @@ constexpr char kElementsPage[] = R"(<!DOCTYPE html>
                                  "中文 \xF0\x9F\x98\x80 a\xE2\x80\xA8"
                                  "b"
                                  R"(</span>
+<span id="escapes">"quoted" \back\slash	tab/</span>
 <form id="form1" name="login" action="/submit" method="post">
   <input type="text" id="user" name="userName" value="alice">
   <input type="checkbox" id="agree" checked>

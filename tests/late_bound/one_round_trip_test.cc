@@ -122,10 +122,12 @@ TEST(LateBoundFacility, CollectAgreesWithTheStepByStepWalk) {
       {{Read("all"), Call("tags", {Text("input")})}, "type"},
       {{Read("all"), Call("tags", {Text("a")})}, ""},
       {{Read("noSuchList")}, "id"},
+      // Texts that the packed answer must escape: non-GBK characters, U+2028, quotes, backslashes.
+      {{Read("all"), Call("tags", {Text("span")})}, "textContent"},
   };
   auto collected = platform::CollectItems(document, requests);
-  ASSERT_EQ(collected.size(), 3u);
-  for (std::size_t r = 0; r < 3; ++r) {
+  ASSERT_EQ(collected.size(), std::size(requests));
+  for (std::size_t r = 0; r < std::size(requests); ++r) {
     DispatchObject collection = StepByStep(document, requests[r].path);
     int count = static_cast<int>(platform::ReadNumber(collection, "length"));
     ASSERT_EQ(collected[r].size(), static_cast<std::size_t>(count)) << r;
@@ -139,6 +141,11 @@ TEST(LateBoundFacility, CollectAgreesWithTheStepByStepWalk) {
   }
   EXPECT_EQ(collected[0].size(), 4u);
   EXPECT_EQ(collected[0][1].memberText, "checkbox");
+  ASSERT_EQ(collected[3].size(), 2u);
+  EXPECT_EQ(platform::TextToUtf8(collected[3][0].memberText),
+            "中文 \xF0\x9F\x98\x80 a\xE2\x80\xA8"
+            "b");
+  EXPECT_EQ(collected[3][1].memberText, "\"quoted\" \\back\\slash\ttab/");
 }
 
 }  // namespace
