@@ -86,7 +86,7 @@ void ApplyTextSize(ZwBrowserBox* self) {
   webkit_web_view_set_zoom_level(self->view, kTextZoom[static_cast<std::size_t>(self->text_size)]);
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   ZwBrowserBox* self = ZW_BROWSER_BOX(object);
   switch (id) {
     case PROP_ADDRESS: {
@@ -106,11 +106,11 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       self->offline = g_value_get_boolean(value);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   ZwBrowserBox* self = ZW_BROWSER_BOX(object);
   switch (id) {
     case PROP_ADDRESS: {
@@ -128,7 +128,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
       g_value_set_boolean(value, self->offline);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
 

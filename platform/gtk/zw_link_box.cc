@@ -17,10 +17,10 @@ namespace {
 
 enum { PROP_0, PROP_ADDRESS, N_PROPS };
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   ZwLinkBox* self = ZW_LINK_BOX(object);
   if (id != PROP_ADDRESS) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
   const char* address = g_value_get_string(value);
@@ -31,9 +31,9 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
   g_free(markup);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   if (id != PROP_ADDRESS) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
   g_value_set_string(value, ZW_LINK_BOX(object)->address->c_str());

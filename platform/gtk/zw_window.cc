@@ -26,7 +26,7 @@ enum {
 enum { SIGNAL_CREATED, N_SIGNALS };
 guint signals[N_SIGNALS];
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   ZwWindow* self = ZW_WINDOW(object);
   switch (id) {
     case PROP_ESCAPE_CLOSES:
@@ -52,11 +52,11 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       break;
     }
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   ZwWindow* self = ZW_WINDOW(object);
   switch (id) {
     case PROP_ESCAPE_CLOSES:
@@ -72,7 +72,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
       g_value_set_string(value, self->class_name->c_str());
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
 
