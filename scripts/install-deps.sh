@@ -7,7 +7,7 @@ build_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev-bin
 )
 test_packages=(
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb xauth fonts-noto-cjk imagemagick xdotool desktop-file-utils clang-format
 )
 
