@@ -67,7 +67,7 @@ std::int32_t FindFirstMatch(std::span<const DispatchObject> objects,
     request.String(members[i]);
   }
   auto reply = request.Punctuation(']').Field("text").String(utf8).Send();
-  return reply ? static_cast<std::int32_t>(detail::NumberOf(reply->result.get())) : unanswered;
+  return reply ? static_cast<std::int32_t>(detail::NumberResult(reply)) : unanswered;
 }
 
 std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start,
@@ -83,8 +83,7 @@ std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start
   auto reply = request.Punctuation(']').Send();
   if (!reply) return collected;
   // [[id, text, id, text, ...], ...], one array per request.
-  const std::string packed = detail::StringOf(reply->result.get());
-  detail::JsonReader reader(packed);
+  detail::JsonReader reader = reply->Result();
   if (!reader.BeginArray()) return collected;
   for (std::size_t i = 0; i < requests.size() && reader.NextInArray() && reader.BeginArray(); ++i) {
     while (reader.NextInArray()) {
