@@ -731,8 +731,9 @@
     }
   }
   // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
-  // of it read as text ("" for no member): [id, text, id, text, ...]. Nothing runs between the
-  // items, so a method found once is the one every item(k) would find.
+  // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
+  // [first id, count, ...], where a first id 0 stands for that many empty items. Nothing runs
+  // between the items, so a method found once is the one every item(k) would find.
   function collect(collection, member) {
     const items = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
@@ -756,7 +757,14 @@
       } catch (e) {
         id = 0;
       }
-      items.push(id, text);
+      if (member !== "") {
+        items.push(id, text);
+      } else if (items.length > 0 && (id === 0 ? items[items.length - 2] === 0
+          : items[items.length - 2] !== 0 && items[items.length - 2] + items[items.length - 1] === id)) {
+        items[items.length - 1]++;
+      } else {
+        items.push(id, 1);
+      }
     }
     return items;
   }

@@ -51,6 +51,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void DropReference(std::uint64_t id);
   // Takes the reference that the agent counted when it put `number` into a reply.
   DispatchObject Adopt(std::uint32_t serial, double number);
+  // Makes room for `count` more objects, about to be adopted.
+  void ExpectObjects(std::size_t count) { counts_.reserve(counts_.size() + count); }
 
   // The top document: free when its epoch is known from the agent's message, else one call.
   DispatchObject Document();
