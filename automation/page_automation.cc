@@ -117,6 +117,7 @@ void PageAutomation::TakeSnapshot() {
   }
   for (std::size_t run = 0; run < std::size(kTagRuns); ++run) {
     ElementList& list = lists_.*kTagRuns[run].list;
+    list.reserve(list.size() + collected[run + 1].size());
     for (platform::CollectedItem& item : collected[run + 1]) list.push_back(std::move(item.object));
   }
 }

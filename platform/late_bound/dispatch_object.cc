@@ -120,14 +120,21 @@ std::optional<detail::PageChannel::Reply> AskCall(const DispatchObject& object,
                    .KindOf(kind)
                    .Send();
   if (!reply) return reply;
-  detail::JsValue outputs = detail::ElementAt(reply->result.get(), 1);
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const auto* byReference = std::get_if<ByReference>(&arguments[i]);
-    if (byReference == nullptr || byReference->variable == nullptr) continue;
-    detail::JsValue output = detail::ElementAt(outputs.get(), static_cast<unsigned>(i));
-    *byReference->variable = detail::VariantOf(*reply->channel, reply->serial, output.get());
+  // [outputs, result]: what each by-reference argument holds after the call (null for the
+  // others), then the result.
+  detail::JsonReader reader = reply->Result();
+  const bool listed = reader.BeginArray() && reader.NextInArray() && reader.BeginArray();
+  detail::JsonReader none("");
+  for (const auto& argument : arguments) {
+    VariantValue output = detail::VariantOf(*reply->channel, reply->serial,
+                                            listed && reader.NextInArray() ? reader : none);
+    const auto* byReference = std::get_if<ByReference>(&argument);
+    if (byReference != nullptr && byReference->variable != nullptr) {
+      *byReference->variable = std::move(output);
+    }
   }
-  reply->result = detail::ElementAt(reply->result.get(), 0);
+  const bool atResult = listed && !reader.NextInArray() && reader.NextInArray();
+  reply->resultAt = reply->packed.size() - (atResult ? reader.Rest().size() : 0);
   return reply;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/late_bound/json_reader.h"
 
 #include <charconv>
+#include <limits>
 
 namespace platform::detail {
 namespace {
@@ -80,9 +81,25 @@ bool JsonReader::NextInArray() {
   return true;
 }
 
+bool JsonReader::Word(std::string_view word) {
+  SkipBlanks();
+  if (failed_ || !rest_.starts_with(word)) return false;
+  rest_.remove_prefix(word.size());
+  return true;
+}
+
 std::optional<double> JsonReader::Number() {
   SkipBlanks();
   if (failed_) return std::nullopt;
+  if (!rest_.empty() && rest_[0] == '"') {
+    std::optional<std::string> name = String();
+    if (name == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (name == "Infinity") return std::numeric_limits<double>::infinity();
+    if (name == "-Infinity") return -std::numeric_limits<double>::infinity();
+    if (name == "-0") return -0.0;
+    Fail();
+    return std::nullopt;
+  }
   double value = 0;
   auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
   if (error != std::errc()) {
@@ -92,6 +109,15 @@ std::optional<double> JsonReader::Number() {
   rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
   return value;
 }
+
+std::optional<bool> JsonReader::Truth() {
+  if (Word("true")) return true;
+  if (Word("false")) return false;
+  Fail();
+  return std::nullopt;
+}
+
+bool JsonReader::Null() { return Word("null"); }
 
 std::optional<std::string> JsonReader::String() {
   SkipBlanks();

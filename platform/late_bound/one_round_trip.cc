@@ -67,7 +67,7 @@ std::int32_t FindFirstMatch(std::span<const DispatchObject> objects,
     request.String(members[i]);
   }
   auto reply = request.Punctuation(']').Field("text").String(utf8).Send();
-  return reply ? static_cast<std::int32_t>(detail::NumberOf(reply->result.get())) : unanswered;
+  return reply ? static_cast<std::int32_t>(detail::NumberResult(reply)) : unanswered;
 }
 
 std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start,
@@ -82,17 +82,30 @@ std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start
   }
   auto reply = request.Punctuation(']').Send();
   if (!reply) return collected;
-  // [[id, text, id, text, ...], ...], one array per request.
-  const std::string packed = detail::StringOf(reply->result.get());
-  detail::JsonReader reader(packed);
+  // One array per request: [id, text, id, text, ...], or with no member runs of ids
+  // [first, count, ...], first 0 for that many empty objects.
+  detail::JsonReader reader = reply->Result();
   if (!reader.BeginArray()) return collected;
   for (std::size_t i = 0; i < requests.size() && reader.NextInArray() && reader.BeginArray(); ++i) {
+    const bool texts = !requests[i].itemMember.empty();
     while (reader.NextInArray()) {
-      std::optional<double> id = reader.Number();
+      std::optional<double> first = reader.Number();
       if (!reader.NextInArray()) break;
-      std::optional<std::string> text = reader.String();
-      if (!id || !text) break;
-      collected[i].push_back({reply->channel->Adopt(reply->serial, *id), TextFromUtf8(*text)});
+      if (texts) {
+        std::optional<std::string> text = reader.String();
+        if (!first || !text) break;
+        collected[i].push_back({reply->channel->Adopt(reply->serial, *first), TextFromUtf8(*text)});
+        continue;
+      }
+      std::optional<double> count = reader.Number();
+      if (!first || !count || !(*count >= 1) || *count > 0xffffffffu) break;
+      const auto length = static_cast<std::uint32_t>(*count);
+      collected[i].reserve(collected[i].size() + length);
+      reply->channel->ExpectObjects(length);
+      for (std::uint32_t k = 0; k < length; ++k) {
+        collected[i].push_back(
+            {reply->channel->Adopt(reply->serial, *first == 0 ? 0 : *first + k), {}});
+      }
     }
   }
   return collected;

@@ -578,7 +578,7 @@
         const right = Math.max(x + w, ex + ew), bottom = Math.max(y + h, ey + eh);
         x = Math.min(x, ex); y = Math.min(y, ey); w = right - x; h = bottom - y;
       }
-      action = { copy: [x, y, w, h] };
+      action = ["copy", x, y, w, h];
       return true;
     }
   }
@@ -588,7 +588,7 @@
     const lang = language === undefined ? "javascript" : lower(String(language));
     if (lang !== "javascript" && lang !== "jscript" && lang !== "ecmascript") return FAIL;
     if (win === topWindow) {
-      action = { script: String(code) };  // the main frame's own world, from the program
+      action = ["script", String(code)];  // the main frame's own world, from the program
       return undefined;
     }
     return viaPageWorld(win, { op: "exec", code: String(code) });
@@ -731,8 +731,9 @@
     }
   }
   // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
-  // of it read as text ("" for no member): [id, text, id, text, ...]. Nothing runs between the
-  // items, so a method found once is the one every item(k) would find.
+  // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
+  // [first id, count, ...], where a first id 0 stands for that many empty items. Nothing runs
+  // between the items, so a method found once is the one every item(k) would find.
   function collect(collection, member) {
     const items = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
@@ -756,7 +757,14 @@
       } catch (e) {
         id = 0;
       }
-      items.push(id, text);
+      if (member !== "") {
+        items.push(id, text);
+      } else if (items.length > 0 && (id === 0 ? items[items.length - 2] === 0
+          : items[items.length - 2] !== 0 && items[items.length - 2] + items[items.length - 1] === id)) {
+        items[items.length - 1]++;
+      } else {
+        items.push(id, 1);
+      }
     }
     return items;
   }
@@ -795,7 +803,7 @@
       case "call": {
         const args = request.args.map(argument);
         const result = safely(() => invoke(target, request.member, args), request.kind);
-        return [result, request.args.map((a, i) => (a !== null && typeof a === "object" && "byReference" in a ? converted(args[i], "variant") : null))];
+        return [request.args.map((a, i) => (a !== null && typeof a === "object" && "byReference" in a ? converted(args[i], "variant") : null)), result];
       }
       case "along": {
         return safely(() => {
@@ -831,8 +839,8 @@
         return 0;
       }
       case "collect":
-        // One string: the many values of an array each cost the engine a call of its own.
-        return jsonStringify(request.requests.map(([path, member]) => {
+        // Ids and well-formed texts only, which the engine's own writer packs fastest.
+        return new PackedJson(jsonStringify(request.requests.map(([path, member]) => {
           let collection;
           try {
             collection = walk(target, path);
@@ -840,9 +848,30 @@
             return [];
           }
           return collect(collection, member);
-        }));
+        })));
     }
     return null;
+  }
+
+  // A reply crosses to the program as one JSON text: one string costs the engine far less than
+  // the values of an array one by one. Numbers that JSON cannot write, and -0, go as their names.
+  class PackedJson {
+    constructor(text) { this.text = text; }
+  }
+  function packed(v) {
+    if (v === null || v === undefined) return "null";
+    switch (typeof v) {
+      case "string": return jsonStringify(v);
+      case "boolean": return v ? "true" : "false";
+      case "number":
+        if (v !== v) return '"NaN"';
+        if (v === Infinity || v === -Infinity) return v > 0 ? '"Infinity"' : '"-Infinity"';
+        return v === 0 && 1 / v < 0 ? '"-0"' : "" + v;
+    }
+    if (v instanceof PackedJson) return v.text;
+    let text = "[";
+    for (let i = 0; i < v.length; i++) text += (i > 0 ? "," : "") + packed(v[i]);
+    return text + "]";
   }
 
   globalThis.zwAgent = Object.freeze({
@@ -854,7 +883,7 @@
       } catch (e) {
         result = null;
       }
-      return [epoch, result, action];
+      return packed([epoch, action, result]);
     },
   });
   try {

@@ -146,7 +146,7 @@ DispatchObject PageChannel::Document() {
   if (current_ == 0) {
     auto reply = Call(0, R"("op":"document")");
     if (!reply) return {};
-    return Adopt(reply->serial, NumberOf(reply->result.get()));
+    return Adopt(reply->serial, reply->Result().Number().value_or(0));
   }
   return Adopt(current_, kDocumentNumber);
 }
@@ -205,14 +205,20 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   code += fields;
   code += "})";
 
-  JsValue reply = RoundTrip(code, kAgentWorld);
-  if (!reply || !jsc_value_is_array(reply.get())) return std::nullopt;
-  JsValue epoch = ElementAt(reply.get(), 0);
-  if (!epoch || !jsc_value_is_string(epoch.get())) return std::nullopt;
-  std::uint32_t answered = NoteEpoch(StringOf(epoch.get()));
-  JsValue action = ElementAt(reply.get(), 2);
-  if (action && jsc_value_is_object(action.get())) PerformAction(action.get());
-  return Reply{ElementAt(reply.get(), 1), answered, shared_from_this()};
+  JsValue value = RoundTrip(code, kAgentWorld);
+  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+  // [epoch, action, result]
+  Reply reply;
+  reply.packed = StringOf(value.get());
+  JsonReader reader(reply.packed);
+  if (!reader.BeginArray() || !reader.NextInArray()) return std::nullopt;
+  std::optional<std::string> epoch = reader.String();
+  if (!epoch || !reader.NextInArray()) return std::nullopt;
+  reply.serial = NoteEpoch(*epoch);
+  PerformAction(reader);
+  reply.resultAt = reply.packed.size() - (reader.NextInArray() ? reader.Rest().size() : 0);
+  reply.channel = shared_from_this();
+  return reply;
 }
 
 bool PageChannel::Evaluate(const char* code) { return RoundTrip(code, kAgentWorld) != nullptr; }
@@ -260,14 +266,18 @@ JsValue PageChannel::RoundTrip(const std::string& code, const char* world) {
   return value;
 }
 
-void PageChannel::PerformAction(JSCValue* action) {
-  if (jsc_value_object_has_property(action, "script")) {
-    JsValue script(jsc_value_object_get_property(action, "script"));
-    RoundTrip(StringOf(script.get()), nullptr);
-  } else if (jsc_value_object_has_property(action, "copy")) {
-    JsValue rect(jsc_value_object_get_property(action, "copy"));
+void PageChannel::PerformAction(JsonReader& action) {
+  // null, ["script", code] or ["copy", x, y, width, height]
+  if (action.Null() || !action.BeginArray() || !action.NextInArray()) return;
+  const std::optional<std::string> name = action.String();
+  if (name == "script") {
+    std::optional<std::string> script = action.NextInArray() ? action.String() : std::nullopt;
+    action.NextInArray();
+    RoundTrip(script.value_or(std::string()), nullptr);
+  } else if (name == "copy") {
     double values[4];
-    for (unsigned i = 0; i < 4; ++i) values[i] = NumberOf(ElementAt(rect.get(), i).get());
+    for (double& value : values) value = action.NextInArray() ? action.Number().value_or(0) : 0;
+    action.NextInArray();
     CopyViewportRect(values[0], values[1], values[2], values[3]);
   }
 }
@@ -358,29 +368,12 @@ void AppendJsonNumber(std::string& out, double number) {
   }
 }
 
-JsValue ElementAt(JSCValue* array, unsigned index) {
-  if (array == nullptr || !jsc_value_is_array(array)) return nullptr;
-  return JsValue(jsc_value_object_get_property_at_index(array, index));
-}
-
 std::string StringOf(JSCValue* value) {
   if (value == nullptr || !jsc_value_is_string(value)) return {};
   char* text = jsc_value_to_string(value);
   std::string result = text == nullptr ? std::string() : std::string(text);
   g_free(text);
   return result;
-}
-
-double NumberOf(JSCValue* value) {
-  if (value == nullptr || !jsc_value_is_number(value)) return 0;
-  return jsc_value_to_double(value);
-}
-
-unsigned LengthOf(JSCValue* array) {
-  if (array == nullptr || !jsc_value_is_array(array)) return 0;
-  JsValue length(jsc_value_object_get_property(array, "length"));
-  double n = NumberOf(length.get());
-  return n > 0 ? static_cast<unsigned>(n) : 0;
 }
 
 }  // namespace platform::detail

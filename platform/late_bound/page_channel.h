@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dispatch_object.h"
+#include "platform/late_bound/json_reader.h"
 
 namespace platform::detail {
 
@@ -50,6 +51,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void DropReference(std::uint64_t id);
   // Takes the reference that the agent counted when it put `number` into a reply.
   DispatchObject Adopt(std::uint32_t serial, double number);
+  // Makes room for `count` more objects, about to be adopted.
+  void ExpectObjects(std::size_t count) { counts_.reserve(counts_.size() + count); }
 
   // The top document: free when its epoch is known from the agent's message, else one call.
   DispatchObject Document();
@@ -59,9 +62,12 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   std::uint32_t NumberInRequest(const DispatchObject& object, std::uint32_t serial) const;
 
   struct Reply {
-    JsValue result;
-    std::uint32_t serial;  // of the document that answered
+    std::string packed;        // the agent's JSON text
+    std::size_t resultAt = 0;  // where its result starts in it
+    std::uint32_t serial = 0;  // of the document that answered
     std::shared_ptr<PageChannel> channel;
+
+    JsonReader Result() const { return JsonReader(std::string_view(packed).substr(resultAt)); }
   };
   // One request to the agent about the document `serial` (0: none yet); `fields` are the
   // request's JSON members. Empty when the page did not answer in time, is hung, or is gone.
@@ -86,7 +92,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   std::uint32_t NoteEpoch(const std::string& epoch);
   // Evaluates `code` in `world` (null: the page's own world) and waits for it within the bound.
   JsValue RoundTrip(const std::string& code, const char* world);
-  void PerformAction(JSCValue* action);
+  // Reads the action of a reply, if any, and carries it out.
+  void PerformAction(JsonReader& action);
   void CopyViewportRect(double x, double y, double width, double height);
   // Waits for `pending` within the bound; false when it did not finish.
   bool Await(Pending& pending);
@@ -107,10 +114,7 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
 void AppendJsonString(std::string& out, std::string_view utf8);
 void AppendJsonNumber(std::string& out, double number);
 
-// Helpers over a reply's JSCValue; a missing or mistyped value gives the empty result.
-JsValue ElementAt(JSCValue* array, unsigned index);
+// The text of a string value; empty for any other value.
 std::string StringOf(JSCValue* value);
-double NumberOf(JSCValue* value);
-unsigned LengthOf(JSCValue* array);
 
 }  // namespace platform::detail

@@ -124,48 +124,47 @@ std::optional<PageChannel::Reply> Request::Send() {
   return channel_->Call(serial_, fields_);
 }
 
-Text TextOf(JSCValue* value) { return TextFromUtf8(StringOf(value)); }
-
-DispatchObject ObjectOf(PageChannel& channel, std::uint32_t serial, JSCValue* value) {
-  return channel.Adopt(serial, NumberOf(value));
-}
-
-VariantValue VariantOf(PageChannel& channel, std::uint32_t serial, JSCValue* value) {
-  JsValue kind = ElementAt(value, 0);
-  JsValue payload = ElementAt(value, 1);
-  std::string name = StringOf(kind.get());
-  if (name == "text") return VariantValue(TextOf(payload.get()));
-  if (name == "number") return VariantValue(NumberOf(payload.get()));
-  if (name == "truth") {
-    return VariantValue(payload && jsc_value_is_boolean(payload.get()) &&
-                        jsc_value_to_boolean(payload.get()));
+VariantValue VariantOf(PageChannel& channel, std::uint32_t serial, JsonReader& reader) {
+  // null or [kind, value]
+  if (reader.Null() || !reader.BeginArray() || !reader.NextInArray()) return {};
+  const std::optional<std::string> kind = reader.String();
+  if (!reader.NextInArray()) return {};
+  VariantValue value;
+  if (kind == "text") {
+    value = VariantValue(TextFromUtf8(reader.String().value_or(std::string())));
+  } else if (kind == "number") {
+    value = VariantValue(reader.Number().value_or(0));
+  } else if (kind == "truth") {
+    value = VariantValue(reader.Truth().value_or(false));
+  } else if (kind == "object") {
+    DispatchObject object = channel.Adopt(serial, reader.Number().value_or(0));
+    if (!object.IsEmpty()) value = VariantValue(std::move(object));
   }
-  if (name == "object") {
-    DispatchObject object = ObjectOf(channel, serial, payload.get());
-    if (!object.IsEmpty()) return VariantValue(std::move(object));
-  }
-  return {};
+  reader.NextInArray();
+  return value;
 }
 
 Text TextResult(const std::optional<PageChannel::Reply>& reply) {
-  return reply ? TextOf(reply->result.get()) : Text();
+  return reply ? TextFromUtf8(reply->Result().String().value_or(std::string())) : Text();
 }
 
 double NumberResult(const std::optional<PageChannel::Reply>& reply) {
-  return reply ? NumberOf(reply->result.get()) : 0;
+  return reply ? reply->Result().Number().value_or(0) : 0;
 }
 
 bool TruthResult(const std::optional<PageChannel::Reply>& reply) {
-  return reply && reply->result && jsc_value_is_boolean(reply->result.get()) &&
-         jsc_value_to_boolean(reply->result.get());
+  return reply && reply->Result().Truth().value_or(false);
 }
 
 DispatchObject ObjectResult(const std::optional<PageChannel::Reply>& reply) {
-  return reply ? ObjectOf(*reply->channel, reply->serial, reply->result.get()) : DispatchObject();
+  return reply ? reply->channel->Adopt(reply->serial, reply->Result().Number().value_or(0))
+               : DispatchObject();
 }
 
 VariantValue VariantResult(const std::optional<PageChannel::Reply>& reply) {
-  return reply ? VariantOf(*reply->channel, reply->serial, reply->result.get()) : VariantValue();
+  if (!reply) return {};
+  JsonReader reader = reply->Result();
+  return VariantOf(*reply->channel, reply->serial, reader);
 }
 
 }  // namespace platform::detail

@@ -50,9 +50,7 @@ bool TruthResult(const std::optional<PageChannel::Reply>& reply);
 DispatchObject ObjectResult(const std::optional<PageChannel::Reply>& reply);
 VariantValue VariantResult(const std::optional<PageChannel::Reply>& reply);
 
-// The same over one value of a reply.
-Text TextOf(JSCValue* value);
-DispatchObject ObjectOf(PageChannel& channel, std::uint32_t serial, JSCValue* value);
-VariantValue VariantOf(PageChannel& channel, std::uint32_t serial, JSCValue* value);
+// A variant, read from where `reader` stands in a reply of the document `serial`.
+VariantValue VariantOf(PageChannel& channel, std::uint32_t serial, JsonReader& reader);
 
 }  // namespace platform::detail

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "tests/late_bound/fixture_pages.h"
@@ -67,6 +69,19 @@ TEST_F(DispatchObjectTest, ConvertsValuesToTheKindAskedFor) {
   EXPECT_EQ(index.ToNumber(), 1);
   EXPECT_EQ(index.ToText(), "1");
   EXPECT_TRUE(platform::ReadVariant(Element("box"), "onclick").IsEmpty());
+}
+
+TEST_F(DispatchObjectTest, KeepsNumbersThatJsonCannotWrite) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(platform::ReadNumber(Window(), "Infinity"), infinity);
+  EXPECT_EQ(platform::ReadVariant(Window(), "Infinity").ToNumber(), infinity);
+  // Read as a number, NaN is 0; as a variant it stays NaN.
+  EXPECT_EQ(platform::ReadNumber(Window(), "NaN"), 0);
+  EXPECT_TRUE(std::isnan(platform::ReadVariant(Window(), "NaN").ToNumber()));
+  const double fraction = platform::ReadNumber(Element("grid"), "border") / 3;
+  DispatchObject box = Element("box");
+  ASSERT_TRUE(platform::WriteMember(box, "number", fraction));
+  EXPECT_EQ(platform::ReadNumber(box, "number"), fraction);
 }
 
 TEST_F(DispatchObjectTest, ReadsAnObjectAsTextAsItsDefaultValue) {
