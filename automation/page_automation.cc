@@ -11,12 +11,14 @@ namespace {
 
 using ListMember = ElementList ElementLists::*;
 
-// The input types a snapshot keeps, compared in this order; any other type is skipped.
-struct InputKind {
-  std::string_view type;
+// A text of the page (an input's type or a tag) and the list its elements go to.
+struct ListFor {
+  std::string_view text;
   ListMember list;
 };
-constexpr InputKind kInputKinds[] = {
+
+// The input types a snapshot keeps, compared in this order; any other type is skipped.
+constexpr ListFor kInputKinds[] = {
     {"button", &ElementLists::buttons},      {"submit", &ElementLists::buttons},
     {"reset", &ElementLists::buttons},       {"radio", &ElementLists::radios},
     {"checkbox", &ElementLists::checkboxes}, {"text", &ElementLists::textFields},
@@ -26,11 +28,7 @@ constexpr InputKind kInputKinds[] = {
 
 // The tags whose every element is kept, taken after the inputs and in this order, so that the
 // image buttons stand before the pictures.
-struct TagRun {
-  std::string_view tag;
-  ListMember list;
-};
-constexpr TagRun kTagRuns[] = {
+constexpr ListFor kTagRuns[] = {
     {"table", &ElementLists::tables},       {"select", &ElementLists::selects},
     {"textarea", &ElementLists::textAreas}, {"a", &ElementLists::links},
     {"div", &ElementLists::divs},           {"form", &ElementLists::forms},
@@ -45,8 +43,8 @@ platform::CollectRequest BodyElementsTagged(std::string_view tag, std::string it
 }
 
 ListMember ListForInputType(const platform::Text& type) {
-  for (const InputKind& kind : kInputKinds) {
-    if (type == kind.type) return kind.list;
+  for (const ListFor& kind : kInputKinds) {
+    if (type == kind.text) return kind.list;
   }
   return nullptr;
 }
@@ -105,7 +103,7 @@ void PageAutomation::SetDocument(DispatchObject document) {
 void PageAutomation::TakeSnapshot() {
   if (pageDocument_.IsEmpty()) return;
   std::vector<platform::CollectRequest> requests{BodyElementsTagged("input", "type")};
-  for (const TagRun& run : kTagRuns) requests.push_back(BodyElementsTagged(run.tag));
+  for (const ListFor& run : kTagRuns) requests.push_back(BodyElementsTagged(run.text));
 
   std::vector<std::vector<platform::CollectedItem>> collected =
       platform::CollectItems(pageDocument_, requests);
