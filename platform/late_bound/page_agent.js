@@ -640,6 +640,28 @@
       set: (e, v) => { e.setAttribute("bordercolorlight", toText(v)); return true; },
     },
   };
+  // A value written to a text field or text area reaches the page as typing leaves it: the
+  // page's own input and change listeners hear of a changed value. Other inputs share the
+  // prototype, so they read and write as they natively do.
+  const typedInputTypes = { text: true, password: true };
+  function takesTyping(e) {
+    const tag = tagOf(e);
+    return tag === "textarea" || (tag === "input" && typedInputTypes[lower(String(e.type))] === true);
+  }
+  const textControlMembers = {
+    value: {
+      get: (e) => e.value,
+      set: (e, v) => {
+        const before = e.value;
+        e.value = v;
+        if (takesTyping(e) && e.value !== before) {
+          e.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertReplacementText", data: e.value }));
+          e.dispatchEvent(new Event("change", { bubbles: true }));
+        }
+        return true;
+      },
+    },
+  };
   const tableMembers = { cells: { get: cellsOf } };
   const bodyMembers = { createcontrolrange: { call: () => new ControlRange(), arity: 0 } };
   const windowMembers = {
@@ -654,7 +676,8 @@
       case 9: return own(documentMembers);
       case 1: {
         const tag = tagOf(o);
-        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) || own(elementMembers);
+        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) ||
+            ((tag === "input" || tag === "textarea") && own(textControlMembers)) || own(elementMembers);
       }
       default: return null;
     }
@@ -769,6 +792,23 @@
     return items;
   }
 
+  // `member` of the items item(0) to item(length - 1) of `collection` as text, length read once,
+  // each item asked for and read as the program's calls one by one would; nothing is registered.
+  function textOfEach(collection, member) {
+    const texts = [];
+    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+    for (let k = 0; k < count; k++) {
+      let item = null;
+      try {
+        item = invoke(collection, "item", [k]);
+      } catch (e) {
+        item = null;
+      }
+      texts.push(isObject(item) && item !== FAIL ? readText(item, member) : "");
+    }
+    return texts;
+  }
+
   function serve(request) {
     const live = request.epoch === epoch;
     if (live) {
@@ -837,6 +877,15 @@
           }
         }
         return 0;
+      }
+      case "textOfEach": {
+        let collection = null;
+        try {
+          collection = walk(target, request.path);
+        } catch (e) {
+          collection = null;
+        }
+        return new PackedJson(jsonStringify(textOfEach(collection, request.member)));
       }
       case "collect":
         // Ids and well-formed texts only, which the engine's own writer packs fastest.
