@@ -753,13 +753,9 @@
       return "";
     }
   }
-  // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
-  // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
-  // [first id, count, ...], where a first id 0 stands for that many empty items. Nothing runs
-  // between the items, so a method found once is the one every item(k) would find.
-  function collect(collection, member) {
-    const items = [];
-    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+  // item(k) of `collection` as invoke gives it. Nothing runs between the items of one request,
+  // so a method found once is the one every item(k) would find.
+  function itemsOf(collection, count) {
     let itemAt = (k) => invoke(collection, "item", [k]);
     try {
       const found = count > 0 ? findMember(collection, "item") : null;
@@ -770,6 +766,15 @@
     } catch (e) {
       // each item is asked for on its own
     }
+    return itemAt;
+  }
+  // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
+  // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
+  // [first id, count, ...], where a first id 0 stands for that many empty items.
+  function collect(collection, member) {
+    const items = [];
+    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+    const itemAt = itemsOf(collection, count);
     for (let k = 0; k < count; k++) {
       let id = 0;
       let text = "";
@@ -797,14 +802,28 @@
   function textOfEach(collection, member) {
     const texts = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+    const itemAt = itemsOf(collection, count);
+    let proto;
+    let known;
     for (let k = 0; k < count; k++) {
       let item = null;
       try {
-        item = invoke(collection, "item", [k]);
+        item = itemAt(k);
       } catch (e) {
         item = null;
       }
-      texts.push(isObject(item) && item !== FAIL ? readText(item, member) : "");
+      if (!isObject(item) || item === FAIL) {
+        texts.push("");
+        continue;
+      }
+      // Items of one prototype share the member's resolution, as in a first-match search.
+      const p = protoOf(item);
+      if (p !== proto) {
+        proto = p;
+        known = undefined;
+      }
+      texts.push(known ? readKnown(item, known) : readText(item, member));
+      if (!known) known = cachedMember(p, member);
     }
     return texts;
   }
