@@ -226,7 +226,8 @@ TEST_F(ButtonsAndTextFieldsTest, ValueWritesWithABadNumberTouchNothing) {
   EXPECT_EQ(automation_.GetTitle(), "form");
 }
 
-// The field's own selection, as the page's scripts read it.
+// The field's own selection, where the engine keeps a text field's selected text (the document's
+// selection does not show it).
 std::pair<double, double> SelectionOf(const DispatchObject& field) {
   return {platform::ReadNumber(field, "selectionStart"),
           platform::ReadNumber(field, "selectionEnd")};
