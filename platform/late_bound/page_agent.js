@@ -655,8 +655,8 @@
         const before = e.value;
         e.value = v;
         if (takesTyping(e) && e.value !== before) {
-          e.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertReplacementText", data: e.value }));
-          e.dispatchEvent(new Event("change", { bubbles: true }));
+          dispatch(e, new InputEvent("input", { bubbles: true, inputType: "insertReplacementText", data: e.value }));
+          dispatch(e, new Event("change", { bubbles: true }));
         }
         return true;
       },
