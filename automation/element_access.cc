@@ -1,6 +1,7 @@
 #include "automation/element_access.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace automation::detail {
@@ -26,9 +27,10 @@ platform::DispatchObject EntryElement(const ElementList& list, std::int32_t numb
   return entry == nullptr ? platform::DispatchObject() : *entry;
 }
 
-void InvokeEntry(const ElementList& list, std::int32_t number, std::string_view method) {
+void InvokeEntry(const ElementList& list, std::int32_t number, std::string_view method,
+                 const platform::Arguments& arguments) {
   if (const platform::DispatchObject* entry = EntryAt(list, number)) {
-    platform::Invoke(*entry, method);
+    platform::Invoke(*entry, method, arguments);
   }
 }
 
@@ -38,6 +40,45 @@ void WriteEntryByKind(const ElementList& list, std::int32_t number,
   const platform::DispatchObject* entry = EntryAt(list, number);
   if (entry == nullptr || kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return;
   platform::WriteMember(*entry, memberByKind[static_cast<std::size_t>(kind) - 1], text);
+}
+
+std::int32_t TruncatedInteger(double number) {
+  if (std::isnan(number)) return 0;
+  constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+  constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(std::trunc(number), kLeast, kMost));
+}
+
+void WriteEntryMember(const ElementList& list, std::int32_t number, std::string_view member,
+                      const platform::Argument& value) {
+  if (const platform::DispatchObject* entry = EntryAt(list, number)) {
+    platform::WriteMember(*entry, member, value);
+  }
+}
+
+bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  // The page reports true as -1.
+  return entry != nullptr &&
+         std::fabs(platform::ReadVariant(*entry, member).ToNumber() + 1) <= 1e-7;
+}
+
+std::int32_t ReadEntryInteger(const ElementList& list, std::int32_t number,
+                              std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncatedInteger(platform::ReadVariant(*entry, member).ToNumber());
+}
+
+platform::Text ReadEntryTextAlong(const ElementList& list, std::int32_t number,
+                                  const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::Text() : platform::ReadTextAlong(*entry, path, member);
+}
+
+std::int32_t ReadEntryIntegerAlong(const ElementList& list, std::int32_t number,
+                                   const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncatedInteger(platform::ReadNumberAlong(*entry, path, member));
 }
 
 }  // namespace automation::detail
