@@ -51,6 +51,8 @@ struct RawCase {
   const char* description;
   std::string answer;
   const char* body;
+
+  friend void PrintTo(const RawCase& row, std::ostream* out) { *out << row.description; }
 };
 
 class RawAnswerTest : public HttpFetchTest, public testing::WithParamInterface<RawCase> {};

@@ -1,6 +1,7 @@
 #include "service/service_windows.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/service/service_window_fixture.h"
 #include "tests/support/wait.h"
@@ -226,6 +227,64 @@ TEST_F(ServiceWindowTest, OwnerClosedDuringAFetch) {
   OpenUpdateWindow(owner);
   EXPECT_TRUE(WaitGone("OwnerWindow"));
   EXPECT_TRUE(WaitGone("AboutWindow"));
+}
+
+}  // namespace
+}  // namespace service
+
+namespace service {
+namespace {
+
+// The text of the message box that `action` shows, read and closed from inside its modal loop;
+// empty when it shows none.
+std::string MessageBoxShownBy(const std::function<void()>& action) {
+  struct Seen {
+    std::string text;
+    bool closed = false;
+  } seen;
+  const guint watching = g_timeout_add(
+      50,
+      [](gpointer data) -> gboolean {
+        auto* seen = static_cast<Seen*>(data);
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item != nullptr; item = item->next) {
+          if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            continue;
+          g_autofree char* text = nullptr;
+          g_object_get(item->data, "text", &text, nullptr);
+          seen->text = text ? text : "";
+          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+          seen->closed = true;
+        }
+        g_list_free(toplevels);
+        return seen->closed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+      },
+      &seen);
+  action();
+  if (!seen.closed) g_source_remove(watching);
+  return seen.text;
+}
+
+TEST_F(ServiceWindowTest, WithoutADefaultBrowserTheAddressIsShown) {
+  server_.Route(kVersionPath, PlainText("V5.3"));
+  Owner();
+  const std::pair<std::function<void()>, std::string> buttons[] = {
+      {[this] { OpenHomePage(Owner()); }, "http://" + server_.host() + "?wap"},
+      {[] { gtk_button_clicked(GTK_BUTTON(Control("ShareWindow", "腾讯微博"))); },
+       "/index.php?c=share&a=index&url=http%3a%2f%2f" + server_.host()},
+      {[] { gtk_button_clicked(GTK_BUTTON(Control("ShareWindow", "新浪微博"))); },
+       "/share/share.php?url=http%3a%2f%2f" + server_.host() + "?xinlang"},
+      {[] { gtk_button_clicked(GTK_BUTTON(Control("AboutWindow", "按钮1"))); },
+       "http://" + server_.host() + "/Zelvanowap%E6%B5%8F%E8%A7%88%E5%99%A8"},
+  };
+  OpenShareWindow(Owner());
+  OpenUpdateWindow(Owner());
+  tests::NoDefaultBrowser none;
+  for (const auto& [click, address] : buttons) {
+    const std::string shown = MessageBoxShownBy(click);
+    EXPECT_NE(shown.find(address), std::string::npos) << address << " in: " << shown;
+  }
+  EXPECT_TRUE(browser_.Addresses().empty());
 }
 
 }  // namespace
