@@ -60,7 +60,8 @@ Window& LoadWindow(const WindowTemplate& windowTemplate, Window* owner, const Se
 const Settings& WindowSettings(Window& window);
 
 // Control names are the template ids; an empty name means the window itself. An unknown control
-// or a property it lacks reads as the empty text / false and ignores writes.
+// or a property it lacks reads as the empty text / false and ignores writes. A label or text box of
+// fixed size keeps only as much of a text as its size can show, and reads back that much.
 Text GetProperty(Window& window, std::string_view control, TextProperty property);
 bool GetProperty(Window& window, std::string_view control, TruthProperty property);
 void SetProperty(Window& window, std::string_view control, TextProperty property,
