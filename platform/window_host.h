@@ -3,6 +3,7 @@
 // Everything runs on the one window thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -59,7 +60,8 @@ Window& LoadWindow(const WindowTemplate& windowTemplate, Window* owner, const Se
 const Settings& WindowSettings(Window& window);
 
 // Control names are the template ids; an empty name means the window itself. An unknown control
-// or a property it lacks reads as the empty text / false and ignores writes.
+// or a property it lacks reads as the empty text / false and ignores writes. A label or text box of
+// fixed size keeps only as much of a text as its size can show, and reads back that much.
 Text GetProperty(Window& window, std::string_view control, TextProperty property);
 bool GetProperty(Window& window, std::string_view control, TruthProperty property);
 void SetProperty(Window& window, std::string_view control, TextProperty property,
@@ -72,15 +74,17 @@ WindowHandle GetControlHandle(Window& window, std::string_view control);
 // A modal message with a warning icon and one OK button; returns when it is closed.
 void ShowMessageBox(const Text& text, const Text& caption);
 
-// A blocking HTTP/1.0 GET with "Accept: */*", never answered from a cache. Gives the whole body
-// whatever the status, and no bytes when the request fails or takes longer than the host's bound.
-std::vector<std::uint8_t> HttpGetBytes(const Text& url);
+// A blocking HTTP/1.0 GET with "Accept: */*", never answered from a cache. Gives the body whatever
+// the status, as far as it arrived and at most `mostBytes` of it; no bytes when the request fails
+// or takes longer than the host's bound. While it waits the windows keep drawing, and input to
+// them is held back until it returns.
+std::vector<std::uint8_t> HttpGetBytes(const Text& url, std::size_t mostBytes);
 
 // The bytes up to the first zero byte, unconverted.
 Text BytesToText(std::span<const std::uint8_t> bytes);
 
-// Hands the address to the desktop's default browser; nothing is reported back.
-void OpenInDefaultBrowser(const Text& url);
+// Hands the address to the desktop's default browser; false when the desktop has none for it.
+bool OpenInDefaultBrowser(const Text& url);
 
 // Dispatches events until no window of the program is left.
 void RunMessageLoop();

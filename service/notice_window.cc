@@ -9,7 +9,8 @@ namespace {
 // The file's bytes up to the first zero byte, shown as they are, line breaks included; a failed
 // fetch leaves the box empty.
 void NoticeWindowCreated(platform::Window& window) {
-  const auto bytes = platform::HttpGetBytes(AnnouncementAddress(platform::WindowSettings(window)));
+  const auto bytes = platform::HttpGetBytes(AnnouncementAddress(platform::WindowSettings(window)),
+                                            kAnnouncementMostBytes);
   platform::SetProperty(window, "编辑框1", platform::TextProperty::EditText,
                         platform::BytesToText(bytes));
 }

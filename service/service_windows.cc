@@ -1,5 +1,6 @@
 #include "service/service_windows.h"
 
+#include "service/browser_handoff.h"
 #include "service/site_addresses.h"
 #include "service/window_templates.h"
 
@@ -29,7 +30,7 @@ void OpenUpdateWindow(platform::Window& owner) { OpenAboutWindowCaptioned(owner,
 void OpenAboutWindow(platform::Window& owner) { OpenAboutWindowCaptioned(owner, "关于"); }
 
 void OpenHomePage(platform::Window& owner) {
-  platform::OpenInDefaultBrowser(HomePageAddress(platform::WindowSettings(owner)));
+  OpenInBrowserOrShow(HomePageAddress(platform::WindowSettings(owner)));
 }
 
 }  // namespace service

@@ -1,5 +1,6 @@
 // ShareWindow: two buttons that hand a share page to the default browser; the window stays open.
 #include "platform/window_host.h"
+#include "service/browser_handoff.h"
 #include "service/site_addresses.h"
 #include "service/window_templates.h"
 
@@ -7,11 +8,11 @@ namespace service {
 namespace {
 
 void ShareTencentClicked(platform::Window& window) {
-  platform::OpenInDefaultBrowser(TencentShareAddress(platform::WindowSettings(window)));
+  OpenInBrowserOrShow(TencentShareAddress(platform::WindowSettings(window)));
 }
 
 void ShareSinaClicked(platform::Window& window) {
-  platform::OpenInDefaultBrowser(SinaShareAddress(platform::WindowSettings(window)));
+  OpenInBrowserOrShow(SinaShareAddress(platform::WindowSettings(window)));
 }
 
 constexpr platform::HandlerBinding kHandlers[] = {

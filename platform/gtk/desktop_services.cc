@@ -32,6 +32,12 @@ void ShowMessageBox(const Text& text, const Text& caption) {
   gtk_window_set_title(GTK_WINDOW(dialog), TextToUtf8(caption).c_str());
   // GTK 3 no longer draws the message type's icon itself; the warning sign goes left of the text.
   GtkWidget* text_area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  // The text can be selected and copied (an address, say).
+  GList* labels = gtk_container_get_children(GTK_CONTAINER(text_area));
+  for (GList* item = labels; item != nullptr; item = item->next) {
+    if (GTK_IS_LABEL(item->data)) gtk_label_set_selectable(GTK_LABEL(item->data), TRUE);
+  }
+  g_list_free(labels);
   GtkWidget* icon = gtk_image_new_from_icon_name("dialog-warning", GTK_ICON_SIZE_DIALOG);
   gtk_box_pack_start(GTK_BOX(gtk_widget_get_parent(text_area)), icon, FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(gtk_widget_get_parent(text_area)), icon, 0);
@@ -40,12 +46,12 @@ void ShowMessageBox(const Text& text, const Text& caption) {
   gtk_widget_destroy(dialog);
 }
 
-void OpenInDefaultBrowser(const Text& url) {
+bool OpenInDefaultBrowser(const Text& url) {
   GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
-  // Nothing is reported back: a missing handler leaves the program as it was.
-  g_app_info_launch_default_for_uri(TextToUtf8(url).c_str(), G_APP_LAUNCH_CONTEXT(context),
-                                    nullptr);
+  const bool launched = g_app_info_launch_default_for_uri(TextToUtf8(url).c_str(),
+                                                          G_APP_LAUNCH_CONTEXT(context), nullptr);
   g_object_unref(context);
+  return launched;
 }
 
 }  // namespace platform

@@ -30,12 +30,24 @@ class Window {
   void StartDeliveringEvents() { deliversEvents_ = true; }
   void StopDeliveringEvents() { deliversEvents_ = false; }
 
+  // A handler that waits in a nested loop (a fetch, a call into a page) may see its window close;
+  // the record stays until the last such handler has returned. Leave and MarkClosed tell whether
+  // the record may go now.
+  void EnterHandler() { ++runningHandlers_; }
+  bool LeaveHandler() { return --runningHandlers_ == 0 && closed_; }
+  bool MarkClosed() {
+    closed_ = true;
+    return runningHandlers_ == 0;
+  }
+
  private:
   std::string templateName_;
   Settings settings_;
   GtkBuilder* builder_;
   GtkWindow* widget_;
   bool deliversEvents_ = false;
+  int runningHandlers_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace platform

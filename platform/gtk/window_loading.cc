@@ -22,6 +22,32 @@ OpenWindows& Open() {
   return open;
 }
 
+// Frees a closed window's record once the current handler, which may be the window's own, has
+// returned.
+void FreeLater(Window* window) {
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer record) -> gboolean {
+        delete static_cast<Window*>(record);
+        return G_SOURCE_REMOVE;
+      },
+      window, nullptr);
+}
+
+// Keeps the record of a window while code that works on it runs.
+class InUse {
+ public:
+  explicit InUse(Window& window) : window_(window) { window_.EnterHandler(); }
+  ~InUse() {
+    if (window_.LeaveHandler()) FreeLater(&window_);
+  }
+  InUse(const InUse&) = delete;
+  InUse& operator=(const InUse&) = delete;
+
+ private:
+  Window& window_;
+};
+
 // A closure that runs one handler with its window, whatever the signal's parameters.
 struct HandlerClosure {
   GClosure closure;
@@ -31,7 +57,9 @@ struct HandlerClosure {
 
 void RunHandler(GClosure* closure, GValue*, guint, const GValue*, gpointer, gpointer) {
   auto* bound = reinterpret_cast<HandlerClosure*>(closure);
-  if (bound->window->deliversEvents()) bound->handler(*bound->window);
+  if (!bound->window->deliversEvents()) return;
+  InUse inUse(*bound->window);
+  bound->handler(*bound->window);
 }
 
 struct Binding {
@@ -61,15 +89,9 @@ void WindowDestroyed(GtkWidget*, gpointer data) {
   OpenWindows& open = Open();
   auto found = open.byTemplate.find(window->templateName());
   if (found == open.byTemplate.end() || found->second.get() != window) return;
-  // Freed once the current handler, which may be the window's own, has returned.
-  g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE,
-      [](gpointer record) -> gboolean {
-        delete static_cast<Window*>(record);
-        return G_SOURCE_REMOVE;
-      },
-      found->second.release(), nullptr);
+  Window* record = found->second.release();
   open.byTemplate.erase(found);
+  if (record->MarkClosed()) FreeLater(record);
   if (open.byTemplate.empty() && open.loop != nullptr) g_main_loop_quit(open.loop);
 }
 
@@ -144,6 +166,7 @@ Window& LoadWindow(const WindowTemplate& windowTemplate, Window* owner, const Se
   }
 
   window.StartDeliveringEvents();
+  InUse inUse(window);
   if (ZW_IS_WINDOW(widget)) g_signal_emit_by_name(widget, "created");
   // A Created handler may have closed its window already.
   if (window.deliversEvents()) gtk_widget_show(GTK_WIDGET(widget));

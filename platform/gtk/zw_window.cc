@@ -8,6 +8,7 @@ struct _ZwWindow {
   gboolean escape_closes;
   gboolean background_drag;
   gboolean keep_above;
+  gboolean dialog_frame;
   std::string* class_name;
 };
 
@@ -20,6 +21,7 @@ enum {
   PROP_ESCAPE_CLOSES,
   PROP_BACKGROUND_DRAG,
   PROP_KEEP_ABOVE,
+  PROP_DIALOG_FRAME,
   PROP_CLASS_NAME,
   N_PROPS
 };
@@ -39,6 +41,9 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
       // GtkWindow keeps this only as a request to the window manager, with no property of its own.
       self->keep_above = g_value_get_boolean(value);
       gtk_window_set_keep_above(GTK_WINDOW(self), self->keep_above);
+      break;
+    case PROP_DIALOG_FRAME:
+      self->dialog_frame = g_value_get_boolean(value);
       break;
     case PROP_CLASS_NAME: {
       const char* name = g_value_get_string(value);
@@ -67,6 +72,9 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
       break;
     case PROP_KEEP_ABOVE:
       g_value_set_boolean(value, self->keep_above);
+      break;
+    case PROP_DIALOG_FRAME:
+      g_value_set_boolean(value, self->dialog_frame);
       break;
     case PROP_CLASS_NAME:
       g_value_set_string(value, self->class_name->c_str());
@@ -107,6 +115,17 @@ gboolean ButtonPress(GtkWidget* widget, GdkEventButton* event) {
   return GTK_WIDGET_CLASS(zw_window_parent_class)->button_press_event(widget, event);
 }
 
+// GTK asks the window manager for every function of a normal window; a dialog frame asks for a
+// title bar with the system menu and close box, and for moving and closing only.
+void Realize(GtkWidget* widget) {
+  GTK_WIDGET_CLASS(zw_window_parent_class)->realize(widget);
+  if (!ZW_WINDOW(widget)->dialog_frame) return;
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  gdk_window_set_functions(surface, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(
+      surface, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+}
+
 }  // namespace
 
 static void zw_window_class_init(ZwWindowClass* klass) {
@@ -117,6 +136,7 @@ static void zw_window_class_init(ZwWindowClass* klass) {
   GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
   widget->key_press_event = KeyPress;
   widget->button_press_event = ButtonPress;
+  widget->realize = Realize;
 
   auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
   g_object_class_install_property(object, PROP_ESCAPE_CLOSES,
@@ -131,6 +151,11 @@ static void zw_window_class_init(ZwWindowClass* klass) {
       g_param_spec_boolean("keep-above", "Keep above",
                            "The window stays above all other windows of the desktop", FALSE,
                            flags));
+  g_object_class_install_property(
+      object, PROP_DIALOG_FRAME,
+      g_param_spec_boolean("dialog-frame", "Dialog frame",
+                           "Title bar with system menu and close box, no minimise or maximise",
+                           FALSE, flags));
   g_object_class_install_property(
       object, PROP_CLASS_NAME,
       g_param_spec_string("class-name", "Class name", "Window class", "", flags));

@@ -11,8 +11,19 @@ namespace {
 TEST(DefaultBrowserTest, TheRegisteredHandlerGetsTheExactAddress) {
   tests::DefaultBrowser browser;
   const std::string address = "http://share.example.invalid/share?title=%E4%B8%AD&url=a&b=c d";
-  OpenInDefaultBrowser(address);
+  EXPECT_TRUE(OpenInDefaultBrowser(address));
   EXPECT_EQ(browser.WaitForAddresses(1), std::vector<std::string>{address});
+}
+
+TEST(DefaultBrowserTest, NoHandlerIsReported) {
+  tests::DefaultBrowser browser;
+  {
+    tests::NoDefaultBrowser none;
+    EXPECT_FALSE(OpenInDefaultBrowser("http://site.example.invalid/page"));
+  }
+  EXPECT_TRUE(OpenInDefaultBrowser("http://site.example.invalid/again"));
+  EXPECT_EQ(browser.WaitForAddresses(1),
+            std::vector<std::string>{"http://site.example.invalid/again"});
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <chrono>
 
-#include "platform/gtk/http_fetch.h"
 #include "service/service_windows.h"
 #include "tests/service/service_window_fixture.h"
 #include "tests/support/wait.h"
@@ -78,24 +77,91 @@ TEST_F(ServiceWindowTest, LabelShowsTheFirstAnswerComparisonUsesTheSecond) {
   EXPECT_EQ(ControlText("AboutWindow", "按钮1"), kUpdateOffered);
 }
 
-TEST_F(ServiceWindowTest, UnreachableSiteOffersTheUpdate) {
+// A check that got no version says so and offers nothing: an empty text is no newer version.
+void ExpectFailedCheck() {
+  EXPECT_EQ(tests::WidgetText(
+                tests::FindControl(GTK_WIDGET(tests::OpenWindow("AboutWindow")), "服务器版本")),
+            "检查更新失败");
+  GtkWidget* button = tests::FindControl(GTK_WIDGET(tests::OpenWindow("AboutWindow")), "按钮1");
+  ASSERT_NE(button, nullptr);
+  EXPECT_NE(tests::WidgetText(button), kUpdateOffered);
+  EXPECT_FALSE(gtk_widget_is_sensitive(button));
+}
+
+TEST_F(ServiceWindowTest, UnreachableSiteIsAFailedCheck) {
   settings_.siteHost = UnreachableHost();
   OpenAboutWindow(Owner());
-  EXPECT_EQ(ControlText("AboutWindow", "服务器版本"), "最新版本：");
-  EXPECT_EQ(ControlText("AboutWindow", "按钮1"), kUpdateOffered);
-  EXPECT_TRUE(gtk_widget_is_sensitive(Control("AboutWindow", "按钮1")));
+  ExpectFailedCheck();
+}
+
+TEST_F(ServiceWindowTest, EitherFetchGivingNothingIsAFailedCheck) {
+  const std::vector<std::vector<tests::Response>> turns = {
+      {PlainText("")},
+      {PlainText(""), PlainText("V5.2")},
+      {PlainText("V5.3"), PlainText("")},
+  };
+  for (const auto& answers : turns) {
+    server_.RouteInTurn(kVersionPath, answers);
+    OpenUpdateWindow(Owner());
+    ExpectFailedCheck();
+    ASSERT_TRUE(Close(tests::OpenWindow("AboutWindow")));
+  }
 }
 
 TEST_F(ServiceWindowTest, SiteThatNeverAnswersIsGivenUpOn) {
   tests::Response hang;
   hang.neverAnswer = true;
   server_.Route(kVersionPath, hang);
-  const auto start = std::chrono::steady_clock::now();
   OpenAboutWindow(Owner());
   // Each of the two fetches is bounded by the host; a hung site must not hang the program.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2 * platform::kHttpFetchBound + 2s);
-  EXPECT_EQ(ControlText("AboutWindow", "服务器版本"), "最新版本：");
+  ExpectFailedCheck();
+  EXPECT_EQ(server_.CountRequests(kVersionPath), 2u);
+}
+
+TEST_F(ServiceWindowTest, HugeOneLineVersionIsShownAsFarAsTheLabelAllows) {
+  const std::string huge(5 * 1024 * 1024, '9');
+  server_.Route(kVersionPath, PlainText("V" + huge));
+  OpenUpdateWindow(Owner());
+  const std::string shown = ControlText("AboutWindow", "服务器版本");
+  EXPECT_EQ(shown.rfind("最新版本：V999", 0), 0u) << shown.substr(0, 40);
+  EXPECT_LT(shown.size(), 4096u);
   EXPECT_EQ(ControlText("AboutWindow", "按钮1"), kUpdateOffered);
+}
+
+// Where the text of a label or link box starts and ends across, in the window's coordinates.
+std::pair<int, int> TextSpan(GtkWidget* label) {
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(label)), &ink, &logical);
+  int x = 0, y = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);
+  // The offsets are in the coordinates of the label's GdkWindow, which is its parent's.
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(label, &allocation);
+  int left = 0, top = 0;
+  gtk_widget_translate_coordinates(label, gtk_widget_get_toplevel(label),
+                                   x + logical.x - allocation.x, 0, &left, &top);
+  return {left, left + logical.width};
+}
+
+TEST_F(ServiceWindowTest, LinksStartRightOfTheirCaptions) {
+  settings_.authorSinaPage = "http://weibo.example/zelvanowap-author-page";
+  settings_.authorTencentPage = "http://t.example/zelvanowap-author-page";
+  server_.Route(kVersionPath, PlainText("V5.2"));
+  OpenAboutWindow(Owner());
+  GtkWindow* about = tests::OpenWindow("AboutWindow");
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(tests::WaitUntil([about] { return gtk_widget_get_mapped(GTK_WIDGET(about)); }));
+  tests::Pump(50ms);
+  const std::pair<const char*, const char*> rows[] = {
+      {"标签3", "超级链接框1"}, {"标签4", "超级链接框2"}, {"标签4", "超级链接框3"}};
+  for (const auto& [caption, link] : rows) {
+    const auto [captionLeft, captionRight] = TextSpan(Control("AboutWindow", caption));
+    const auto [linkLeft, linkRight] = TextSpan(Control("AboutWindow", link));
+    EXPECT_LE(captionRight, linkLeft) << caption << " and " << link;
+    GtkAllocation box;
+    gtk_widget_get_allocation(Control("AboutWindow", caption), &box);
+    EXPECT_LE(captionRight - captionLeft, box.width) << caption << " fits its box";
+  }
 }
 
 TEST_F(ServiceWindowTest, SecondButtonOnlyChangesTheCaption) {

@@ -37,6 +37,28 @@ INSTANTIATE_TEST_SUITE_P(
         AnnouncementCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.description); });
 
+// A huge announcement is shown as far as the box allows; the rest never reaches it.
+TEST_F(ServiceWindowTest, HugeAnnouncementIsShownAsFarAsTheBoxAllows) {
+  const std::pair<const char*, std::string> files[] = {
+      {"one_line", std::string(5 * 1024 * 1024, 'a')},
+      {"many_lines",
+       [] {
+         std::string lines;
+         for (int i = 0; lines.size() < 5 * 1024 * 1024; ++i) lines += std::to_string(i) + "\n";
+         return lines;
+       }()},
+  };
+  for (const auto& [description, file] : files) {
+    server_.Route(kAnnouncementPath, PlainText(file));
+    OpenNoticeWindow(Owner());
+    const std::string shown = ControlText("NoticeWindow", "编辑框1");
+    EXPECT_GT(shown.size(), 1000u) << description;
+    EXPECT_LT(shown.size(), 64u * 1024) << description;
+    EXPECT_EQ(file.compare(0, shown.size(), shown), 0) << description << ": the start of the file";
+    ASSERT_TRUE(Close(tests::OpenWindow("NoticeWindow")));
+  }
+}
+
 TEST_F(ServiceWindowTest, AnnouncementBoxIsDisabled) {
   server_.Route(kAnnouncementPath, PlainText("text"));
   OpenNoticeWindow(Owner());

@@ -1,5 +1,7 @@
 #include "tests/support/default_browser.h"
 
+#include <gio/gio.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -14,25 +16,44 @@ void WriteFile(const std::filesystem::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
 }
 
+std::filesystem::path DataHome() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  return dataHome ? std::filesystem::path(dataHome) : TestHome() / "data";
+}
+
+std::filesystem::path ConfigHome() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  return configHome ? std::filesystem::path(configHome) : TestHome() / "config";
+}
+
+std::filesystem::path DesktopEntry() {
+  return DataHome() / "applications" / "zw-test-browser.desktop";
+}
+
+std::filesystem::path Script() { return TestHome() / "bin" / "record-address"; }
+
+void WriteRegistration() {
+  WriteFile(DesktopEntry(),
+            "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + Script().string() +
+                " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
+  WriteFile(ConfigHome() / "mimeapps.list",
+            "[Default Applications]\nx-scheme-handler/http=zw-test-browser.desktop\n"
+            "x-scheme-handler/https=zw-test-browser.desktop\n");
+}
+
+bool HttpHandlerIs(bool present) {
+  GAppInfo* handler = g_app_info_get_default_for_uri_scheme("http");
+  if (handler != nullptr) g_object_unref(handler);
+  return (handler != nullptr) == present;
+}
+
 // The launcher may start the command before the record file exists, and addresses carry '&' and
 // '%', so the command takes its one argument as it is and appends it as one line.
 std::filesystem::path Register() {
-  const auto home = TestHome();
-  const auto record = home / "default-browser.log";
-  const auto script = home / "bin" / "record-address";
-  WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.string() + "'\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  const std::filesystem::path data = dataHome ? dataHome : (home / "data").string();
-  const std::filesystem::path config = configHome ? configHome : (home / "config").string();
-  WriteFile(data / "applications" / "zw-test-browser.desktop",
-            "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script.string() +
-                " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
-  WriteFile(config / "mimeapps.list",
-            "[Default Applications]\nx-scheme-handler/http=zw-test-browser.desktop\n"
-            "x-scheme-handler/https=zw-test-browser.desktop\n");
+  const auto record = TestHome() / "default-browser.log";
+  WriteFile(Script(), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.string() + "'\n");
+  std::filesystem::permissions(Script(), std::filesystem::perms::owner_all);
+  WriteRegistration();
   return record;
 }
 
@@ -55,6 +76,29 @@ std::vector<std::string> DefaultBrowser::WaitForAddresses(std::size_t count,
                                                           std::chrono::milliseconds bound) const {
   WaitUntil([&] { return Addresses().size() >= count; }, bound);
   return Addresses();
+}
+
+NoDefaultBrowser::NoDefaultBrowser() {
+  DefaultBrowser registered;
+  // Browsers of the system count too: every handler the desktop knows is taken off both schemes.
+  std::string removed = "[Removed Associations]\n";
+  for (const char* type : {"x-scheme-handler/http", "x-scheme-handler/https"}) {
+    removed += std::string(type) + "=";
+    GList* handlers = g_app_info_get_all_for_type(type);
+    for (GList* item = handlers; item != nullptr; item = item->next) {
+      removed += std::string(g_app_info_get_id(G_APP_INFO(item->data))) + ";";
+    }
+    g_list_free_full(handlers, g_object_unref);
+    removed += "\n";
+  }
+  WriteFile(ConfigHome() / "mimeapps.list", removed);
+  // The desktop notices the change on its own; the bound covers its file monitor.
+  WaitUntil([] { return HttpHandlerIs(false); });
+}
+
+NoDefaultBrowser::~NoDefaultBrowser() {
+  WriteRegistration();
+  WaitUntil([] { return HttpHandlerIs(true); });
 }
 
 void DefaultBrowser::Clear() {

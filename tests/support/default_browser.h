@@ -30,4 +30,14 @@ class DefaultBrowser {
   std::filesystem::path record_;
 };
 
+// While one lives, the test's XDG environment has no handler for http and https at all: the
+// registration of DefaultBrowser is taken away and put back afterwards.
+class NoDefaultBrowser {
+ public:
+  NoDefaultBrowser();
+  ~NoDefaultBrowser();
+  NoDefaultBrowser(const NoDefaultBrowser&) = delete;
+  NoDefaultBrowser& operator=(const NoDefaultBrowser&) = delete;
+};
+
 }  // namespace tests

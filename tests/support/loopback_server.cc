@@ -70,6 +70,40 @@ struct LoopbackServer::State {
       soup_server_message_pause(msg);
       return;
     }
+    if (response.delayMs == 0) {
+      Answer(msg, response);
+      return;
+    }
+    soup_server_message_pause(msg);
+    struct Delayed {
+      SoupServerMessage* msg;
+      Response response;
+    };
+    GSource* timer = g_timeout_source_new(response.delayMs);
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+          auto* delayed = static_cast<Delayed*>(data);
+          soup_server_message_unpause(delayed->msg);
+          Answer(delayed->msg, delayed->response);
+          return G_SOURCE_REMOVE;
+        },
+        new Delayed{msg, std::move(response)},
+        [](gpointer data) { delete static_cast<Delayed*>(data); });
+    g_source_attach(timer, self->context);
+    g_source_unref(timer);
+  }
+
+  static void Answer(SoupServerMessage* msg, const Response& response) {
+    if (!response.raw.empty()) {
+      GIOStream* stream = soup_server_message_steal_connection(msg);
+      if (stream == nullptr) return;
+      g_output_stream_write_all(g_io_stream_get_output_stream(stream), response.raw.data(),
+                                response.raw.size(), nullptr, nullptr, nullptr);
+      g_io_stream_close(stream, nullptr, nullptr);
+      g_object_unref(stream);
+      return;
+    }
     soup_server_message_set_status(msg, response.status, nullptr);
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control",
                                  "no-store");

@@ -16,6 +16,10 @@ struct Response {
   std::string contentType = "text/html; charset=utf-8";
   std::string body;
   bool neverAnswer = false;  // keeps the request open and never responds
+  unsigned delayMs = 0;      // the answer is held back this long
+  // When not empty: written to the connection as it stands in place of an answer, which then
+  // closes (for answers no HTTP server would give). Keep it small on a MainContext server.
+  std::string raw = {};
 };
 
 struct RecordedRequest {
