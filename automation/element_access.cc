@@ -1,6 +1,7 @@
 #include "automation/element_access.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace automation::detail {
@@ -38,6 +39,44 @@ void WriteEntryByKind(const ElementList& list, std::int32_t number,
   const platform::DispatchObject* entry = EntryAt(list, number);
   if (entry == nullptr || kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return;
   platform::WriteMember(*entry, memberByKind[static_cast<std::size_t>(kind) - 1], text);
+}
+
+bool WriteEntry(const ElementList& list, std::int32_t number, std::string_view member,
+                const platform::Text& text) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry != nullptr && platform::WriteMember(*entry, member, text);
+}
+
+platform::VariantValue ReadEntryVariantAlong(const ElementList& list, std::int32_t number,
+                                             const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::VariantValue()
+                          : platform::ReadVariantAlong(*entry, path, member);
+}
+
+platform::DispatchObject ReadEntryObjectAlong(const ElementList& list, std::int32_t number,
+                                              const platform::Path& path) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::DispatchObject() : platform::ReadObjectAlong(*entry, path);
+}
+
+std::int32_t ReadEntryCountAlong(const ElementList& list, std::int32_t number,
+                                 const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncateToInt32(platform::ReadNumberAlong(*entry, path, member));
+}
+
+bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platform::Path& path,
+                     std::string_view member, const platform::Text& text) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry != nullptr && platform::WriteAlong(*entry, path, member, text);
+}
+
+std::int32_t TruncateToInt32(double number) {
+  if (std::isnan(number)) return 0;
+  constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+  constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(std::trunc(number), kLeast, kMost));
 }
 
 }  // namespace automation::detail
