@@ -54,17 +54,18 @@ TEST_F(TablesTest, KindChoosesTheMember) {
   const struct {
     std::int32_t number;
     std::int32_t kind;
+    const char* text;
     const char* expected;
-  } cases[] = {{2, 3, "second|two"},
-               {0, 1, "second|two"},
-               {4, 2, "second|two"},
-               {2, 1, "n|two"},
-               {2, 2, "n|i"}};
+  } cases[] = {{2, 3, "x", "second|two"},
+               {0, 1, "x", "second|two"},
+               {4, 2, "x", "second|two"},
+               {2, 1, "n", "n|two"},
+               {2, 2, "i", "n|i"}};
   for (const auto& c : cases) {
-    automation_.SetTableProperty(c.number, "n", c.kind);
-    if (c.kind == 2) automation_.SetTableProperty(c.number, "i", c.kind);
+    automation_.SetTableProperty(c.number, c.text, c.kind);
     EXPECT_EQ(members(), c.expected) << "kind " << c.kind << " of " << c.number;
   }
+  EXPECT_EQ(automation_.FindTableIndex("x"), 0);
 }
 
 TEST_F(TablesTest, CountsOfRowsAndCells) {
