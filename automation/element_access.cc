@@ -37,8 +37,9 @@ void WriteEntryByKind(const ElementList& list, std::int32_t number,
                       std::span<const std::string_view> memberByKind, std::int32_t kind,
                       const platform::Text& text) {
   const platform::DispatchObject* entry = EntryAt(list, number);
-  if (entry == nullptr || kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return;
-  platform::WriteMember(*entry, memberByKind[static_cast<std::size_t>(kind) - 1], text);
+  const std::string_view member = MemberOfKind(memberByKind, kind);
+  if (entry == nullptr || member.empty()) return;
+  platform::WriteMember(*entry, member, text);
 }
 
 bool WriteEntry(const ElementList& list, std::int32_t number, std::string_view member,
@@ -70,6 +71,11 @@ bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platfor
                      std::string_view member, const platform::Text& text) {
   const platform::DispatchObject* entry = EntryAt(list, number);
   return entry != nullptr && platform::WriteAlong(*entry, path, member, text);
+}
+
+std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, std::int32_t kind) {
+  if (kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return {};
+  return memberByKind[static_cast<std::size_t>(kind) - 1];
 }
 
 std::int32_t TruncateToInt32(double number) {

@@ -57,6 +57,9 @@ std::int32_t ReadEntryCountAlong(const ElementList& list, std::int32_t number,
 bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platform::Path& path,
                      std::string_view member, const platform::Text& text);
 
+// The member that kind k names, memberByKind[k - 1]; empty for a kind outside the table.
+std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, std::int32_t kind);
+
 // A page's number truncated toward zero, held to the 32-bit range; 0 for one that is not a number.
 std::int32_t TruncateToInt32(double number);
 

@@ -109,8 +109,8 @@ Text PageAutomation::GetFormType(std::int32_t i) const {
 }
 
 void PageAutomation::SetFrameProperty(std::int32_t n, const Text& text, std::int32_t kind) {
-  if (kind < 1 || static_cast<std::size_t>(kind) > std::size(kFrameMemberByKind)) return;
-  platform::WriteAlong(pageDocument_, FramePath(n), kFrameMemberByKind[kind - 1], text);
+  const std::string_view member = detail::MemberOfKind(kFrameMemberByKind, kind);
+  if (!member.empty()) platform::WriteAlong(pageDocument_, FramePath(n), member, text);
 }
 Text PageAutomation::GetFrameId(std::int32_t n) const {
   return platform::ReadVariantAlong(pageDocument_, FrameElementPath(n), "id").ToText();
