@@ -272,12 +272,30 @@ TEST_F(FramesTest, AttachToNoFrameEmptiesTheDocumentAndKeepsTheLists) {
   }
 }
 
-TEST(UnattachedFramesTest, ReattachWithoutAWindowFindsNothingToAppend) {
+TEST_F(FramesTest, ReattachGoesBackByTheHostWindowOnly) {
+  automation_.Clear();
+  automation_.Reattach();
+  EXPECT_EQ(automation_.GetTitle(), "frames");
+  EXPECT_EQ(automation_.GetLinkCount(), 2);
+
+  // The window last given names no browser, although the object holds a document now.
+  constexpr WindowHandle kNoWindow = 0x7ffffff0;
+  PageAutomation byDocument;
+  EXPECT_FALSE(byDocument.Attach(std::nullopt, kNoWindow));
+  EXPECT_TRUE(byDocument.Attach(page_->Document()));
+  byDocument.Reattach();
+  EXPECT_EQ(byDocument.hostWindow(), kNoWindow);
+  // Nothing was found by that window, so nothing was appended.
+  EXPECT_EQ(byDocument.GetLinkCount(), 2);
+}
+
+TEST(UnattachedFramesTest, NoDocumentNoFrames) {
   PageAutomation automation;
-  automation.Reattach();
-  EXPECT_EQ(automation.hostWindow(), 0u);
   EXPECT_EQ(automation.GetFrameCount(), 0);
+  EXPECT_EQ(automation.FindFrameIndex(""), 0);
   EXPECT_TRUE(automation.GetFrame(std::nullopt, "1", 3).IsEmpty());
+  EXPECT_TRUE(automation.GetFrameDocument(std::nullopt, "", 1).IsEmpty());
+  EXPECT_FALSE(automation.AttachToFrame(std::nullopt, 1));
 }
 
 // The ASCII folding of the frame searches, written out for the reference walk below.
