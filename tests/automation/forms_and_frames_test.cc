@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -207,7 +206,9 @@ TEST_F(FramesTest, GetFrameByNameIdAndNumber) {
   for (const auto& c : cases) {
     const DispatchObject frame = automation_.GetFrame(std::nullopt, c.key, c.kind);
     EXPECT_EQ(frame.IsEmpty(), c.name == nullptr) << c.description;
-    if (c.name != nullptr) EXPECT_EQ(NameOf(frame), c.name) << c.description;
+    if (c.name != nullptr) {
+      EXPECT_EQ(NameOf(frame), c.name) << c.description;
+    }
   }
 }
 
@@ -349,7 +350,9 @@ TEST_F(FramesTest, OneRoundTripFormsAgreeWithTheStepByStepReads) {
     const DispatchObject stepped = platform::InvokeForObject(
         platform::ReadObject(document, "frames"), "item", {double(n) - 1});
     EXPECT_EQ(frame.IsEmpty(), stepped.IsEmpty()) << n;
-    if (!stepped.IsEmpty()) EXPECT_TRUE(platform::IsSameObject(frame, stepped)) << n;
+    if (!stepped.IsEmpty()) {
+      EXPECT_TRUE(platform::IsSameObject(frame, stepped)) << n;
+    }
   }
 }
 

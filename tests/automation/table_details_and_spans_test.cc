@@ -65,7 +65,9 @@ TEST_F(TableDetailsAndSpansTest, OneRoundTripFormsAgreeWithTheStepByStepReads) {
       const DispatchObject stepped = platform::ReadObject(cell, "document");
       const DispatchObject document = automation_.GetTableCellDocument(i, n);
       EXPECT_EQ(document.IsEmpty(), stepped.IsEmpty()) << i << " " << n;
-      if (!stepped.IsEmpty()) EXPECT_TRUE(platform::IsSameObject(document, stepped));
+      if (!stepped.IsEmpty()) {
+        EXPECT_TRUE(platform::IsSameObject(document, stepped));
+      }
     }
   }
 }

@@ -2,7 +2,6 @@
 // through the page's own positions.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,9 +10,6 @@
 
 namespace automation {
 namespace {
-
-using platform::Call;
-using platform::Read;
 
 // Table 1's rows have 3, 3 and 2 cells; table 1 is named what table 2 is identified by.
 constexpr char kTables[] = R"(<!DOCTYPE html><title>tables</title><body>
