@@ -124,14 +124,11 @@ TEST_F(TablesTest, CellMarkupReplacesTheCellAndTheListKeepsItsTable) {
   EXPECT_TRUE(platform::IsSameObject(table, byId));
 }
 
-// The cell operations as the single reads and calls they stand for.
-platform::VariantValue CellMemberStepByStep(const DispatchObject& table, std::int32_t r,
-                                            std::int32_t c, std::string_view member) {
+// The walk to a cell as the single reads and calls it stands for.
+DispatchObject CellStepByStep(const DispatchObject& table, std::int32_t r, std::int32_t c) {
   const DispatchObject row =
       platform::InvokeForObject(platform::ReadObject(table, "rows"), "item", {r});
-  const DispatchObject cell =
-      platform::InvokeForObject(platform::ReadObject(row, "cells"), "item", {c});
-  return platform::ReadVariant(cell, member);
+  return platform::InvokeForObject(platform::ReadObject(row, "cells"), "item", {c});
 }
 
 TEST_F(TablesTest, OneRoundTripFormsAgreeWithTheStepByStepReads) {
@@ -144,10 +141,15 @@ TEST_F(TablesTest, OneRoundTripFormsAgreeWithTheStepByStepReads) {
                 static_cast<std::int32_t>(
                     platform::ReadNumber(platform::ReadObject(row, "cells"), "length")));
       for (std::int32_t c = -1; c <= 3; ++c) {
-        EXPECT_EQ(automation_.GetTableCellText(i, r, c),
-                  CellMemberStepByStep(table, r, c, "innerText").ToText());
+        const DispatchObject cell = CellStepByStep(table, r, c);
+        const Text text = platform::ReadVariant(cell, "innerText").ToText();
+        EXPECT_EQ(automation_.GetTableCellText(i, r, c), text);
         EXPECT_EQ(automation_.GetTableCellHtml(i, r, c),
-                  CellMemberStepByStep(table, r, c, "outerHTML").ToText());
+                  platform::ReadVariant(cell, "outerHTML").ToText());
+        // Writing back the text a cell holds leaves the page as it was.
+        EXPECT_EQ(automation_.SetTableCellText(i, r, c, text),
+                  platform::WriteMember(cell, "innerText", text))
+            << i << " " << r << " " << c;
       }
     }
     EXPECT_EQ(automation_.GetTableRowCount(i), static_cast<std::int32_t>(platform::ReadNumber(
