@@ -9,8 +9,8 @@ namespace {
 using detail::EntryElement;
 using detail::InvokeEntry;
 using detail::ReadEntryText;
+using detail::WriteEntry;
 using detail::WriteEntryByKind;
-using detail::WriteEntryMember;
 
 constexpr std::string_view kButtonMemberByKind[] = {"name", "id", "value"};
 constexpr std::string_view kButtonMatchMembers[] = {"id", "name", "value"};
@@ -68,7 +68,7 @@ Text PageAutomation::GetTextFieldValue(std::int32_t i) const {
   return ReadEntryText(lists_.textFields, i, "value");
 }
 void PageAutomation::SetTextFieldValue(std::int32_t i, const Text& text) {
-  WriteEntryMember(lists_.textFields, i, "value", text);
+  WriteEntry(lists_.textFields, i, "value", text);
 }
 void PageAutomation::SelectTextFieldText(std::int32_t i) const {
   InvokeEntry(lists_.textFields, i, "select");
@@ -91,7 +91,7 @@ Text PageAutomation::GetTextAreaId(std::int32_t i) const {
   return ReadEntryText(lists_.textAreas, i, "id");
 }
 void PageAutomation::SetTextAreaValue(std::int32_t i, const Text& text) {
-  WriteEntryMember(lists_.textAreas, i, "value", text);
+  WriteEntry(lists_.textAreas, i, "value", text);
 }
 Text PageAutomation::GetTextAreaValue(std::int32_t i) const {
   return ReadEntryText(lists_.textAreas, i, "value");

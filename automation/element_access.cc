@@ -38,22 +38,52 @@ void WriteEntryByKind(const ElementList& list, std::int32_t number,
                       std::span<const std::string_view> memberByKind, std::int32_t kind,
                       const platform::Text& text) {
   const platform::DispatchObject* entry = EntryAt(list, number);
-  if (entry == nullptr || kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return;
-  platform::WriteMember(*entry, memberByKind[static_cast<std::size_t>(kind) - 1], text);
+  const std::string_view member = MemberOfKind(memberByKind, kind);
+  if (entry == nullptr || member.empty()) return;
+  platform::WriteMember(*entry, member, text);
 }
 
-std::int32_t TruncatedInteger(double number) {
+bool WriteEntry(const ElementList& list, std::int32_t number, std::string_view member,
+                const platform::Argument& value) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry != nullptr && platform::WriteMember(*entry, member, value);
+}
+
+platform::VariantValue ReadEntryVariantAlong(const ElementList& list, std::int32_t number,
+                                             const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::VariantValue()
+                          : platform::ReadVariantAlong(*entry, path, member);
+}
+
+platform::DispatchObject ReadEntryObjectAlong(const ElementList& list, std::int32_t number,
+                                              const platform::Path& path) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::DispatchObject() : platform::ReadObjectAlong(*entry, path);
+}
+
+std::int32_t ReadEntryIntegerAlong(const ElementList& list, std::int32_t number,
+                                   const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncateToInt32(platform::ReadNumberAlong(*entry, path, member));
+}
+
+bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platform::Path& path,
+                     std::string_view member, const platform::Text& text) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry != nullptr && platform::WriteAlong(*entry, path, member, text);
+}
+
+std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, std::int32_t kind) {
+  if (kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return {};
+  return memberByKind[static_cast<std::size_t>(kind) - 1];
+}
+
+std::int32_t TruncateToInt32(double number) {
   if (std::isnan(number)) return 0;
   constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
   constexpr double kMost = std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(std::clamp(std::trunc(number), kLeast, kMost));
-}
-
-void WriteEntryMember(const ElementList& list, std::int32_t number, std::string_view member,
-                      const platform::Argument& value) {
-  if (const platform::DispatchObject* entry = EntryAt(list, number)) {
-    platform::WriteMember(*entry, member, value);
-  }
 }
 
 bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string_view member) {
@@ -66,19 +96,13 @@ bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string
 std::int32_t ReadEntryInteger(const ElementList& list, std::int32_t number,
                               std::string_view member) {
   const platform::DispatchObject* entry = EntryAt(list, number);
-  return entry == nullptr ? 0 : TruncatedInteger(platform::ReadVariant(*entry, member).ToNumber());
+  return entry == nullptr ? 0 : TruncateToInt32(platform::ReadVariant(*entry, member).ToNumber());
 }
 
 platform::Text ReadEntryTextAlong(const ElementList& list, std::int32_t number,
                                   const platform::Path& path, std::string_view member) {
   const platform::DispatchObject* entry = EntryAt(list, number);
   return entry == nullptr ? platform::Text() : platform::ReadTextAlong(*entry, path, member);
-}
-
-std::int32_t ReadEntryIntegerAlong(const ElementList& list, std::int32_t number,
-                                   const platform::Path& path, std::string_view member) {
-  const platform::DispatchObject* entry = EntryAt(list, number);
-  return entry == nullptr ? 0 : TruncatedInteger(platform::ReadNumberAlong(*entry, path, member));
 }
 
 }  // namespace automation::detail

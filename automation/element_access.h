@@ -33,13 +33,6 @@ void WriteEntryByKind(const ElementList& list, std::int32_t number,
 
 // --- Values, states and paths from an entry -------------------------------------------------
 
-// `number` truncated toward zero and held within the 32-bit range; NaN gives 0.
-std::int32_t TruncatedInteger(double number);
-
-// Writes `value` to `member` of entry `number`; nothing for a bad number.
-void WriteEntryMember(const ElementList& list, std::int32_t number, std::string_view member,
-                      const platform::Argument& value);
-
 // Whether `member` of entry `number`, read unconverted and made a number, is the page's true:
 // within 1e-7 of -1. False for a bad number, any other number and a failed read.
 bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string_view member);
@@ -48,11 +41,42 @@ bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string
 std::int32_t ReadEntryInteger(const ElementList& list, std::int32_t number,
                               std::string_view member);
 
-// `member` of the object reached along `path` from entry `number`, in one round trip, as text or
-// as a truncated number; empty or 0 for a bad number.
+// `member` of the object reached along `path` from entry `number`, in one round trip, as text;
+// empty for a bad number.
 platform::Text ReadEntryTextAlong(const ElementList& list, std::int32_t number,
                                   const platform::Path& path, std::string_view member);
+
+// --- Writes that report, and chains from an entry through objects in no list ------------------
+// Each chain is one round trip and gives what the reads along it, made one by one, would give.
+
+// Writes `value` to `member` of entry `number`; true when the write succeeded, false for a bad
+// number.
+bool WriteEntry(const ElementList& list, std::int32_t number, std::string_view member,
+                const platform::Argument& value);
+
+// `member` of the object reached along `path` from entry `number`, unconverted; empty for a bad
+// number.
+platform::VariantValue ReadEntryVariantAlong(const ElementList& list, std::int32_t number,
+                                             const platform::Path& path, std::string_view member);
+
+// The object reached along `path` from entry `number`; empty for a bad number.
+platform::DispatchObject ReadEntryObjectAlong(const ElementList& list, std::int32_t number,
+                                              const platform::Path& path);
+
+// `member` of the object reached along `path` from entry `number`, as a number truncated toward
+// zero and held to the 32-bit range; 0 for a bad number.
 std::int32_t ReadEntryIntegerAlong(const ElementList& list, std::int32_t number,
                                    const platform::Path& path, std::string_view member);
+
+// Writes `text` to `member` of the object reached along `path` from entry `number`; true when
+// the write succeeded, false for a bad number.
+bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platform::Path& path,
+                     std::string_view member, const platform::Text& text);
+
+// The member that kind k names, memberByKind[k - 1]; empty for a kind outside the table.
+std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, std::int32_t kind);
+
+// A page's number truncated toward zero, held to the 32-bit range; 0 for one that is not a number.
+std::int32_t TruncateToInt32(double number);
 
 }  // namespace automation::detail

@@ -14,8 +14,8 @@ using detail::EntryElement;
 using detail::EntryMemberIsTrue;
 using detail::InvokeEntry;
 using detail::ReadEntryText;
+using detail::WriteEntry;
 using detail::WriteEntryByKind;
-using detail::WriteEntryMember;
 
 constexpr std::string_view kChoiceMemberByKind[] = {"name", "id", "value"};
 constexpr std::string_view kChoiceMatchMembers[] = {"id", "name", "value"};
@@ -75,10 +75,10 @@ DispatchObject PageAutomation::GetRadioElement(std::int32_t i) const {
   return EntryElement(lists_.radios, i);
 }
 void PageAutomation::CheckRadio(std::int32_t i) {
-  WriteEntryMember(lists_.radios, i, "checked", kChecked);
+  WriteEntry(lists_.radios, i, "checked", kChecked);
 }
 void PageAutomation::UncheckRadio(std::int32_t i) {
-  WriteEntryMember(lists_.radios, i, "checked", kUnchecked);
+  WriteEntry(lists_.radios, i, "checked", kUnchecked);
 }
 Text PageAutomation::GetRadioType(std::int32_t i) const {
   return ReadEntryText(lists_.radios, i, "type");
@@ -104,10 +104,10 @@ bool PageAutomation::IsCheckBoxChecked(std::int32_t i) const {
   return EntryMemberIsTrue(lists_.checkboxes, i, "checked");
 }
 void PageAutomation::CheckCheckBox(std::int32_t i) {
-  WriteEntryMember(lists_.checkboxes, i, "checked", kChecked);
+  WriteEntry(lists_.checkboxes, i, "checked", kChecked);
 }
 void PageAutomation::UncheckCheckBox(std::int32_t i) {
-  WriteEntryMember(lists_.checkboxes, i, "checked", kUnchecked);
+  WriteEntry(lists_.checkboxes, i, "checked", kUnchecked);
 }
 Text PageAutomation::GetCheckBoxType(std::int32_t i) const {
   return ReadEntryText(lists_.checkboxes, i, "type");
@@ -147,7 +147,7 @@ DispatchObject PageAutomation::GetSelectElement(std::int32_t i) const {
   return EntryElement(lists_.selects, i);
 }
 void PageAutomation::SetSelectedIndex(std::int32_t i, std::int32_t n) {
-  WriteEntryMember(lists_.selects, i, "selectedIndex", static_cast<double>(n) - 1);
+  WriteEntry(lists_.selects, i, "selectedIndex", static_cast<double>(n) - 1);
 }
 void PageAutomation::SelectOptionByText(std::int32_t i, const Text& text) {
   if (const DispatchObject* select = EntryAt(lists_.selects, i)) {
