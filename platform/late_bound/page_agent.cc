@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/late_bound/page_channel.h"
+#include "platform/late_bound/process_channel.h"
 #include "platform/native_windows.h"
 
 namespace platform {
@@ -72,6 +73,8 @@ void AddScript(WebKitUserContentManager* manager, const std::string& source, con
 }
 
 }  // namespace
+
+void PrepareWebContext() { detail::PrepareWebContext(webkit_web_context_get_default()); }
 
 void InstallPageAgent(WebKitWebView* view) {
   if (view == nullptr || detail::PageChannel::OfView(view)) return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/late_bound/input_hold.h"
+#include "platform/late_bound/process_channel.h"
 
 namespace platform::detail {
 namespace {
@@ -205,11 +206,9 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   code += fields;
   code += "})";
 
-  JsValue value = RoundTrip(code, kAgentWorld);
-  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-  // [epoch, action, result]
   Reply reply;
-  reply.packed = StringOf(value.get());
+  if (!AskAgent(code, reply.packed)) return std::nullopt;
+  // [epoch, action, result]
   JsonReader reader(reply.packed);
   if (!reader.BeginArray() || !reader.NextInArray()) return std::nullopt;
   std::optional<std::string> epoch = reader.String();
@@ -221,7 +220,29 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   return reply;
 }
 
-bool PageChannel::Evaluate(const char* code) { return RoundTrip(code, kAgentWorld) != nullptr; }
+bool PageChannel::Evaluate(const char* code) {
+  std::string answer;
+  return AskAgent(code, answer);
+}
+
+bool PageChannel::EvaluateByEngine(const char* code) {
+  return RoundTrip(code, kAgentWorld) != nullptr;
+}
+
+bool PageChannel::AskAgent(const std::string& code, std::string& answer) {
+  if (view_ == nullptr || awaitingLateReply_) return false;
+  // Keeps the view alive while it answers, even if a nested handler destroys it meanwhile.
+  g_object_ref(view_);
+  WebKitWebView* view = view_;
+  const AgentOutcome outcome =
+      CallAgent(&view_, code, kCallBoundMs, answer, [channel = weak_from_this()] {
+        if (auto alive = channel.lock()) alive->awaitingLateReply_ = false;
+      });
+  // Later calls fail at once until this answer comes or the process is replaced.
+  if (outcome == AgentOutcome::TimedOut && view_ != nullptr) awaitingLateReply_ = true;
+  g_object_unref(view);
+  return outcome == AgentOutcome::Answered;
+}
 
 bool PageChannel::Await(Pending& pending) {
   InputHold hold;

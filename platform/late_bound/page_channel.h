@@ -75,6 +75,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
 
   // One bare evaluation in the agent's world, as the floor of every call; false on failure.
   bool Evaluate(const char* code);
+  // The same through the engine's own message route, to compare the channel against.
+  bool EvaluateByEngine(const char* code);
 
  private:
   struct Pending;
@@ -90,6 +92,9 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void Detach();
 
   std::uint32_t NoteEpoch(const std::string& epoch);
+  // Runs `code` in the agent's world over the process's channel; false when the page did not
+  // answer in time, is hung, or is gone.
+  bool AskAgent(const std::string& code, std::string& answer);
   // Evaluates `code` in `world` (null: the page's own world) and waits for it within the bound.
   JsValue RoundTrip(const std::string& code, const char* world);
   // Reads the action of a reply, if any, and carries it out.
