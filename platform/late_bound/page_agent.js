@@ -197,9 +197,11 @@
     if (typeof v === "number") return v === v ? v : 0;
     if (typeof v === "boolean") return v ? -1 : 0;
     if (typeof v === "string") {
-      const t = v.trim();
+      // The program's rule for a text: a decimal number of finite size, blanks around it aside.
+      const t = v.replace(/^[ \t\n\r]+|[ \t\n\r]+$/g, "");
+      if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t)) return 0;
       const n = Number(t);
-      return t !== "" && n === n && !/^0[xob]/i.test(t) ? n : 0;
+      return n === n && n !== Infinity && n !== -Infinity ? n : 0;
     }
     return 0;
   }
