@@ -130,7 +130,11 @@ std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start
       if (!first || !count || !(*count >= 1) || *count > 0xffffffffu) break;
       const auto length = static_cast<std::uint32_t>(*count);
       collected[i].reserve(collected[i].size() + length);
-      reply->channel->ExpectObjects(length);
+      if (*first > 0 && *first + (length - 1) <= 0xffffffffu &&
+          !reply->channel->ExpectObjects(reply->serial, static_cast<std::uint32_t>(*first),
+                                         static_cast<std::uint32_t>(*first + (length - 1)))) {
+        break;
+      }
       for (std::uint32_t k = 0; k < length; ++k) {
         collected[i].push_back(
             {reply->channel->Adopt(reply->serial, *first == 0 ? 0 : *first + k), {}});

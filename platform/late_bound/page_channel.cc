@@ -118,27 +118,75 @@ std::uint32_t PageChannel::NoteEpoch(const std::string& epoch) {
   }
   if (serial == 0) {
     epochs_.push_back(epoch);
+    tables_.emplace_back();
     serial = static_cast<std::uint32_t>(epochs_.size());
   }
   current_ = serial;
   return serial;
 }
 
-void PageChannel::AddReference(std::uint64_t id) { ++counts_[id].references; }
+PageChannel::Counts* PageChannel::CountsOf(std::uint64_t id) {
+  const std::uint32_t serial = SerialOf(id);
+  if (serial == 0 || serial > tables_.size()) return nullptr;
+  Table& table = tables_[serial - 1];
+  const std::uint32_t number = AgentNumber(id);
+  return number >= table.base && number - table.base < table.counts.size()
+             ? &table.counts[number - table.base]
+             : nullptr;
+}
+
+void PageChannel::AddReference(std::uint64_t id) {
+  if (Counts* counts = CountsOf(id)) ++counts->references;
+}
 
 void PageChannel::DropReference(std::uint64_t id) {
-  auto found = counts_.find(id);
-  if (found == counts_.end() || --found->second.references > 0) return;
-  if (SerialOf(id) == current_) releases_.emplace_back(id, found->second.counted);
-  counts_.erase(found);
+  Counts* counts = CountsOf(id);
+  if (counts == nullptr || --counts->references > 0) return;
+  const std::uint32_t serial = SerialOf(id);
+  const std::uint32_t number = AgentNumber(id);
+  if (serial == current_) {
+    // A list let go of in order becomes one run.
+    Run* last = releases_.empty() ? nullptr : &releases_.back();
+    if (last != nullptr && last->serial == serial && last->counted == counts->counted &&
+        last->first + last->length == number) {
+      ++last->length;
+    } else {
+      releases_.push_back({serial, number, 1, counts->counted});
+    }
+  }
+  counts->counted = 0;
+  Table& table = tables_[serial - 1];
+  if (--table.held == 0) std::vector<Counts>().swap(table.counts);
+}
+
+bool PageChannel::ExpectObjects(std::uint32_t serial, std::uint32_t first, std::uint32_t last) {
+  if (serial == 0 || serial > tables_.size() || first == 0 || last < first) return false;
+  Table& table = tables_[serial - 1];
+  if (table.counts.empty()) table.base = first;
+  // Far more than a page holds: a misbehaving web process, not the agent.
+  constexpr std::uint32_t kMostObjects = 1u << 24;
+  if (first < table.base) {
+    if (table.base - first > kMostObjects) return false;
+    table.counts.insert(table.counts.begin(), table.base - first, Counts{});
+    table.base = first;
+  }
+  const std::size_t end = std::size_t{last} - table.base + 1;
+  if (end > table.counts.size() + kMostObjects) return false;
+  if (end > table.counts.size()) {
+    table.counts.resize(std::max(end, std::min(table.counts.size() * 2, end + kMostObjects)));
+  }
+  return true;
 }
 
 DispatchObject PageChannel::Adopt(std::uint32_t serial, double number) {
-  if (serial == 0 || !(number >= 1) || number > 0xffffffffu) return {};
-  std::uint64_t id = (std::uint64_t{serial} << 32) | static_cast<std::uint32_t>(number);
-  Counts& counts = counts_[id];
+  if (serial == 0 || serial > tables_.size() || !(number >= 1) || number > 0xffffffffu) return {};
+  const auto agentNumber = static_cast<std::uint32_t>(number);
+  if (!ExpectObjects(serial, agentNumber, agentNumber)) return {};
+  Table& table = tables_[serial - 1];
+  Counts& counts = table.counts[agentNumber - table.base];
+  if (counts.references++ == 0) ++table.held;
   ++counts.counted;
-  ++counts.references;
+  std::uint64_t id = (std::uint64_t{serial} << 32) | agentNumber;
   return DispatchObject(shared_from_this(), id, DispatchObject::Counted{});
 }
 
@@ -168,39 +216,21 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   // Releases ride along with a request about their own document, as runs of consecutive ids
   // counted alike; those of a document that is gone are dropped, the agent that held them is gone
   // with it.
-  std::vector<std::pair<std::uint64_t, int>> kept;
-  std::uint32_t runStart = 0;
-  std::uint32_t runLength = 0;
-  int runCounted = 0;
+  std::vector<Run> kept;
   bool first = true;
-  std::sort(releases_.begin(), releases_.end());
-  const auto endRun = [&] {
-    if (runLength == 0) return;
-    if (!first) code += ',';
-    first = false;
-    AppendJsonNumber(code, runStart);
-    code += ',';
-    AppendJsonNumber(code, runLength);
-    code += ',';
-    AppendJsonNumber(code, runCounted);
-    runLength = 0;
-  };
-  for (const auto& [id, counted] : releases_) {
-    if (SerialOf(id) == serial && serial != 0) {
-      const std::uint32_t number = AgentNumber(id);
-      if (runLength > 0 && counted == runCounted && number == runStart + runLength) {
-        ++runLength;
-        continue;
-      }
-      endRun();
-      runStart = number;
-      runLength = 1;
-      runCounted = counted;
-    } else if (SerialOf(id) == current_) {
-      kept.emplace_back(id, counted);
+  for (const Run& run : releases_) {
+    if (run.serial == serial && serial != 0) {
+      if (!first) code += ',';
+      first = false;
+      AppendJsonNumber(code, run.first);
+      code += ',';
+      AppendJsonNumber(code, run.length);
+      code += ',';
+      AppendJsonNumber(code, run.counted);
+    } else if (run.serial == current_) {
+      kept.push_back(run);
     }
   }
-  endRun();
   releases_ = std::move(kept);
   code += "],";
   code += fields;
