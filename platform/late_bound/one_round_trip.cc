@@ -101,19 +101,25 @@ std::int32_t FindFirstMatch(std::span<const DispatchObject> objects,
 
 std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start,
                                                      std::span<const CollectRequest> requests) {
+  auto reply = Request(start, "collect")
+                   .Field("target")
+                   .Object(start)
+                   .Field("requests")
+                   .Collections(requests)
+                   .Send();
+  if (!reply) return std::vector<std::vector<CollectedItem>>(requests.size());
+  detail::JsonReader reader = reply->Result();
+  return detail::CollectedOf(*reply, reader, requests);
+}
+
+namespace detail {
+
+std::vector<std::vector<CollectedItem>> CollectedOf(const PageChannel::Reply& reply,
+                                                    JsonReader& reader,
+                                                    std::span<const CollectRequest> requests) {
   std::vector<std::vector<CollectedItem>> collected(requests.size());
-  Request request(start, "collect");
-  request.Field("target").Object(start).Field("requests").Punctuation('[');
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    if (i > 0) request.Punctuation(',');
-    request.Punctuation('[').PathSteps(requests[i].path).Punctuation(',');
-    request.String(requests[i].itemMember).Punctuation(']');
-  }
-  auto reply = request.Punctuation(']').Send();
-  if (!reply) return collected;
   // One array per request: [id, text, id, text, ...], or with no member runs of ids
   // [first, count, ...], first 0 for that many empty objects.
-  detail::JsonReader reader = reply->Result();
   if (!reader.BeginArray()) return collected;
   for (std::size_t i = 0; i < requests.size() && reader.NextInArray() && reader.BeginArray(); ++i) {
     const bool texts = !requests[i].itemMember.empty();
@@ -123,25 +129,29 @@ std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start
       if (texts) {
         std::optional<std::string> text = reader.String();
         if (!first || !text) break;
-        collected[i].push_back({reply->channel->Adopt(reply->serial, *first), TextFromUtf8(*text)});
+        collected[i].push_back({reply.channel->Adopt(reply.serial, *first), TextFromUtf8(*text)});
         continue;
       }
       std::optional<double> count = reader.Number();
       if (!first || !count || !(*count >= 1) || *count > 0xffffffffu) break;
       const auto length = static_cast<std::uint32_t>(*count);
-      collected[i].reserve(collected[i].size() + length);
-      if (*first > 0 && *first + (length - 1) <= 0xffffffffu &&
-          !reply->channel->ExpectObjects(reply->serial, static_cast<std::uint32_t>(*first),
-                                         static_cast<std::uint32_t>(*first + (length - 1)))) {
+      if (*first > 0 && (*first + (length - 1) > 0xffffffffu ||
+                         !reply.channel->ExpectObjects(
+                             reply.serial, static_cast<std::uint32_t>(*first),
+                             static_cast<std::uint32_t>(*first + (length - 1))))) {
         break;
       }
+      collected[i].reserve(collected[i].size() + length);
       for (std::uint32_t k = 0; k < length; ++k) {
         collected[i].push_back(
-            {reply->channel->Adopt(reply->serial, *first == 0 ? 0 : *first + k), {}});
+            {reply.channel->Adopt(reply.serial, *first == 0 ? 0 : *first + k), {}});
       }
     }
+    // A list cut short leaves the rest of the reply unread.
+    if (reader.Rest().empty()) break;
   }
   return collected;
 }
 
+}  // namespace detail
 }  // namespace platform

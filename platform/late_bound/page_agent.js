@@ -796,6 +796,21 @@
       }
       return o;
     };
+    const collectAll = (start, requests) => {
+      // Ids and well-formed texts only, which the engine's own writer packs fastest.
+      const lists = [];
+      for (const [path, member] of requests) {
+        let collection;
+        try {
+          collection = walk(start, path);
+        } catch (e) {
+          lists.push([]);
+          continue;
+        }
+        lists.push(collect(collection, member));
+      }
+      return new PackedJson(jsonStringify(lists));
+    };
     const target = object(request.target);
     switch (request.op) {
       case "document": return register(document);
@@ -840,17 +855,9 @@
         }
         return 0;
       }
-      case "collect":
-        // Ids and well-formed texts only, which the engine's own writer packs fastest.
-        return new PackedJson(jsonStringify(request.requests.map(([path, member]) => {
-          let collection;
-          try {
-            collection = walk(target, path);
-          } catch (e) {
-            return [];
-          }
-          return collect(collection, member);
-        })));
+      case "collect": return collectAll(target, request.requests);
+      // The top document and its collections together, whatever document the program knew.
+      case "attach": return [register(document), collectAll(document, request.requests)];
     }
     return null;
   }

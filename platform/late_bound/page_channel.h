@@ -56,6 +56,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
 
   // The top document: free when its epoch is known from the agent's message, else one call.
   DispatchObject Document();
+  // The serial of the document shown, as far as the channel knows; 0 when unknown.
+  std::uint32_t current() const { return current_; }
 
   // The agent's number of `object` for a request about the document `serial`; 0 when the object
   // is empty, of another view or of another document.
