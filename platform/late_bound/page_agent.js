@@ -736,24 +736,34 @@
   // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
   // [first id, count, ...], where a first id 0 stands for that many empty items. Nothing runs
   // between the items, so a method found once is the one every item(k) would find.
-  function collect(collection, member) {
+  // A long collection pauses (yields) now and then, so that the program hears that the page is
+  // still working on it; nothing else runs in the page meanwhile.
+  const BEAT_MS = 100;
+  let lastBeat = 0;
+  function* collect(collection, member) {
     const items = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
-    let itemAt = (k) => invoke(collection, "item", [k]);
+    // The engine's own item method, found once; otherwise each item is asked for by name.
+    let itemMethod = null;
+    let noItems = false;
     try {
       const found = count > 0 ? findMember(collection, "item") : null;
       if (found && !found.legacy && found.method) {
-        const fn = getMember(collection, found.key);
-        itemAt = takesArguments(fn, found.key, 1) ? (k) => apply(fn, collection, [k]) : () => FAIL;
+        itemMethod = getMember(collection, found.key);
+        noItems = !takesArguments(itemMethod, found.key, 1);
       }
     } catch (e) {
-      // each item is asked for on its own
+      itemMethod = null;
     }
     for (let k = 0; k < count; k++) {
+      if ((k & 1023) === 1023 && Date.now() - lastBeat > BEAT_MS) {
+        yield;
+        lastBeat = Date.now();
+      }
       let id = 0;
       let text = "";
       try {
-        const item = itemAt(k);
+        const item = noItems ? FAIL : itemMethod ? itemMethod.call(collection, k) : invoke(collection, "item", [k]);
         id = register(item);
         if (id && member !== "") text = readText(item, member);
       } catch (e) {
@@ -796,20 +806,25 @@
       }
       return o;
     };
-    const collectAll = (start, requests) => {
-      // Ids and well-formed texts only, which the engine's own writer packs fastest.
+    // Ids and well-formed texts only, which the engine's own writer packs fastest.
+    const collectAll = (start, requests, before) => {
       const lists = [];
-      for (const [path, member] of requests) {
-        let collection;
-        try {
-          collection = walk(start, path);
-        } catch (e) {
-          lists.push([]);
-          continue;
+      return new Streamed((function* () {
+        lastBeat = Date.now();
+        for (const [path, member] of requests) {
+          let collection;
+          try {
+            collection = walk(start, path);
+          } catch (e) {
+            lists.push([]);
+            continue;
+          }
+          lists.push(yield* collect(collection, member));
         }
-        lists.push(collect(collection, member));
-      }
-      return new PackedJson(jsonStringify(lists));
+      })(), () => {
+        const text = new PackedJson(jsonStringify(lists));
+        return before === undefined ? text : [before, text];
+      });
     };
     const target = object(request.target);
     switch (request.op) {
@@ -857,7 +872,7 @@
       }
       case "collect": return collectAll(target, request.requests);
       // The top document and its collections together, whatever document the program knew.
-      case "attach": return [register(document), collectAll(document, request.requests)];
+      case "attach": return collectAll(document, request.requests, register(document));
     }
     return null;
   }
@@ -883,16 +898,47 @@
     return text + "]";
   }
 
+  // A result made in steps: `steps` runs until it yields or ends, then `finish` gives the result.
+  class Streamed {
+    constructor(steps, finish) {
+      this.steps = steps;
+      this.finish = finish;
+    }
+  }
+  // Until a streamed result is finished, each answer is this mark alone, and the extension asks
+  // for more.
+  const MORE = "\u0001";
+  let streaming = null;
+  function step() {
+    let result;
+    try {
+      if (!streaming.steps.next().done) return MORE;
+      result = streaming.finish();
+    } catch (e) {
+      result = null;
+    }
+    streaming = null;
+    return packed([epoch, action, result]);
+  }
+
   globalThis.zwAgent = Object.freeze({
     run(request) {
       action = null;
+      streaming = null;
       let result;
       try {
         result = serve(request);
       } catch (e) {
         result = null;
       }
+      if (result instanceof Streamed) {
+        streaming = result;
+        return step();
+      }
       return packed([epoch, action, result]);
+    },
+    more() {
+      return streaming === null ? packed([epoch, action, null]) : step();
     },
   });
   try {

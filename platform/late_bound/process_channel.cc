@@ -39,6 +39,7 @@ struct Connection {
 
 struct Waiter {
   Connection* connection = nullptr;
+  Clock::time_point heard;  // the last sign that the process works on the request
   bool done = false;
   bool answered = false;
   std::string text;
@@ -100,6 +101,9 @@ bool ReadAvailable(Connection* connection) {
       pageOwners[header.page] = connection;
     } else if (header.kind == wire::kReply) {
       Finish(header.serial, header.status == wire::kAnswered, payload);
+    } else if (header.kind == wire::kWorking) {
+      auto found = waiters.find(header.serial);
+      if (found != waiters.end()) found->second->heard = Clock::now();
     }
   }
   connection->in.erase(0, offset);
@@ -208,7 +212,8 @@ void PrepareWebContext(WebKitWebContext* context) {
 
 AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int boundMs,
                        std::string& answer, std::function<void()> onLateAnswer) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(boundMs);
+  const auto bound = std::chrono::milliseconds(boundMs);
+  Clock::time_point deadline = Clock::now() + bound;
   InputHold hold;
   Connection* connection = ConnectionOf(view, deadline);
   if (connection == nullptr) return *view == nullptr ? AgentOutcome::Failed : AgentOutcome::TimedOut;
@@ -218,6 +223,7 @@ AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int bo
                     serial, code);
   auto waiter = std::make_shared<Waiter>();
   waiter->connection = connection;
+  waiter->heard = Clock::now();
   waiters.emplace(serial, waiter);
   if (!SendAll(connection->fd, frame, deadline)) {
     waiters.erase(serial);
@@ -226,6 +232,8 @@ AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int bo
   const int fd = connection->fd;
   while (!waiter->done && *view != nullptr) {
     pollfd wait{fd, POLLIN, 0};
+    // A process that tells it is still working gets the bound again from then on.
+    deadline = std::max(deadline, waiter->heard + bound);
     const int left = MillisecondsLeft(deadline);
     if (left == 0) break;
     const int ready = poll(&wait, 1, std::min(left, kSliceMs));

@@ -18,7 +18,15 @@ enum Kind : std::uint8_t {
   kPage = 100,
   // Extension to program: the answer to request `serial`.
   kReply = 101,
+  // Extension to program: request `serial` is still being worked on (a long answer made in
+  // steps); its answer follows.
+  kWorking = 102,
 };
+
+// What the agent answers, alone, while a long answer is not finished; the extension then asks it
+// for more with kMoreScript.
+inline constexpr char kMoreMark = '\x01';
+inline constexpr char kMoreScript[] = "zwAgent.more()";
 
 enum Status : std::uint8_t {
   kAnswered = 0,  // payload: the result as text

@@ -98,6 +98,16 @@ gboolean OnReadable(gint fd, GIOCondition, gpointer) {
     if (header.kind != platform::wire::kRequest) continue;
     std::string answer;
     platform::wire::Status status = Evaluate(header.page, payload, answer);
+    while (status == platform::wire::kAnswered && answer.size() == 1 &&
+           answer[0] == platform::wire::kMoreMark) {
+      // Told at once, so that the program's wait goes on.
+      std::string working;
+      platform::wire::AppendFrame(working, platform::wire::kWorking, status, header.page,
+                                  header.serial, {});
+      Send(working);
+      answer.clear();
+      status = Evaluate(header.page, platform::wire::kMoreScript, answer);
+    }
     platform::wire::AppendFrame(replies, platform::wire::kReply, status, header.page,
                                 header.serial, answer);
   }

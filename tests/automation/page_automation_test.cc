@@ -106,6 +106,22 @@ TEST(HungPageTest, AttachingGivesFalseAndTakesNoSnapshot) {
   EXPECT_TRUE(tests::WaitUntil([&page] { return page.terminations() == 1; }));
 }
 
+// However long the snapshot of a page takes, it completes while the page keeps telling that it
+// works on it, and the title reaches the handler that reads it after attaching.
+TEST(LargePageTest, TheTitleIsReadAfterAttachingToAPageOf200000Elements) {
+  std::string html = "<!DOCTYPE html><title>large 大</title><body>";
+  html.reserve(html.size() + 200000 * 11);
+  for (int i = 0; i < 200000; ++i) html += i % 2 == 0 ? "<div></div>" : "<a>x</a>";
+  tests::LoopbackServer server;
+  server.Route("/large", html);
+  tests::PageFixture page;
+  ASSERT_TRUE(page.Load(server.Url("/large"), std::chrono::seconds(30)));
+  PageAutomation automation;
+  EXPECT_TRUE(automation.Attach(std::nullopt, platform::HandleOfWidget(GTK_WIDGET(page.view()))));
+  EXPECT_EQ(automation.GetLinkCount(), 100000);
+  EXPECT_EQ(platform::TextToUtf8(automation.GetTitle()), "large 大");
+}
+
 TEST_F(PageAutomationTest, AttachingAgainAppendsAndSetDocumentReplaces) {
   page_->Show(kThreeLinks);
   PageAutomation automation;
