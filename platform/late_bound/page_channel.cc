@@ -13,7 +13,7 @@ namespace {
 constexpr char kChannelKey[] = "zw-page-channel";
 
 // The document every agent registers first, under this number.
-constexpr double kDocumentNumber = 1;
+constexpr std::uint32_t kDocumentNumber = 1;
 
 }  // namespace
 
@@ -130,6 +130,7 @@ PageChannel::Counts* PageChannel::CountsOf(std::uint64_t id) {
   if (serial == 0 || serial > tables_.size()) return nullptr;
   Table& table = tables_[serial - 1];
   const std::uint32_t number = AgentNumber(id);
+  if (number == kDocumentNumber) return &table.document;
   return number >= table.base && number - table.base < table.counts.size()
              ? &table.counts[number - table.base]
              : nullptr;
@@ -161,6 +162,8 @@ void PageChannel::DropReference(std::uint64_t id) {
 
 bool PageChannel::ExpectObjects(std::uint32_t serial, std::uint32_t first, std::uint32_t last) {
   if (serial == 0 || serial > tables_.size() || first == 0 || last < first) return false;
+  if (first == kDocumentNumber && last == first) return true;
+  if (first == kDocumentNumber) ++first;
   Table& table = tables_[serial - 1];
   if (table.counts.empty()) table.base = first;
   // Far more than a page holds: a misbehaving web process, not the agent.
@@ -183,7 +186,8 @@ DispatchObject PageChannel::Adopt(std::uint32_t serial, double number) {
   const auto agentNumber = static_cast<std::uint32_t>(number);
   if (!ExpectObjects(serial, agentNumber, agentNumber)) return {};
   Table& table = tables_[serial - 1];
-  Counts& counts = table.counts[agentNumber - table.base];
+  Counts& counts =
+      agentNumber == kDocumentNumber ? table.document : table.counts[agentNumber - table.base];
   if (counts.references++ == 0) ++table.held;
   ++counts.counted;
   std::uint64_t id = (std::uint64_t{serial} << 32) | agentNumber;

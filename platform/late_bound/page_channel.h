@@ -88,7 +88,9 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   };
   // The counts of one document's objects, indexed by the agent's number from `base` on: the
   // agent hands its numbers out in order, so the table is dense. It starts afresh once empty.
+  // The document itself, which keeps the agent's first number for good, stands aside.
   struct Table {
+    Counts document;
     std::uint32_t base = 0;
     std::vector<Counts> counts;
     std::size_t held = 0;  // entries with references
