@@ -1,6 +1,7 @@
 #include "platform/late_bound/page_channel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -220,21 +221,45 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   // Releases ride along with a request about their own document, as runs of consecutive ids
   // counted alike; those of a document that is gone are dropped, the agent that held them is gone
   // with it.
+  // Lists let go of one after another leave runs out of order (the snapshot sorts the inputs
+  // into several lists): in order, neighbours join.
+  std::sort(releases_.begin(), releases_.end(), [](const Run& a, const Run& b) {
+    return a.serial != b.serial ? a.serial < b.serial : a.first < b.first;
+  });
   std::vector<Run> kept;
+  const Run* pending = nullptr;
+  Run joined{};
   bool first = true;
+  const auto emit = [&] {
+    if (pending == nullptr) return;
+    if (!first) code += ',';
+    first = false;
+    char digits[40];
+    const auto append = [&](std::uint64_t value) {
+      code.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    append(joined.first);
+    code += ',';
+    append(joined.length);
+    code += ',';
+    append(static_cast<std::uint64_t>(std::max(joined.counted, 0)));
+    pending = nullptr;
+  };
   for (const Run& run : releases_) {
     if (run.serial == serial && serial != 0) {
-      if (!first) code += ',';
-      first = false;
-      AppendJsonNumber(code, run.first);
-      code += ',';
-      AppendJsonNumber(code, run.length);
-      code += ',';
-      AppendJsonNumber(code, run.counted);
+      if (pending != nullptr && joined.counted == run.counted &&
+          joined.first + joined.length == run.first) {
+        joined.length += run.length;
+        continue;
+      }
+      emit();
+      joined = run;
+      pending = &run;
     } else if (run.serial == current_) {
       kept.push_back(run);
     }
   }
+  emit();
   releases_ = std::move(kept);
   code += "],";
   code += fields;
