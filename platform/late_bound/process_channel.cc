@@ -30,6 +30,7 @@ constexpr char kModuleName[] = "libzelvanowap-web-extension.so";
 // page that asks the program something in the middle of a request (an alert) is answered within
 // a slice instead of deadlocking the two processes.
 constexpr int kSliceMs = 10;
+constexpr auto kSpin = std::chrono::microseconds(100);
 
 struct Connection {
   int fd = -1;
@@ -236,7 +237,13 @@ AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int bo
     deadline = std::max(deadline, waiter->heard + bound);
     const int left = MillisecondsLeft(deadline);
     if (left == 0) break;
-    const int ready = poll(&wait, 1, std::min(left, kSliceMs));
+    // An answer mostly comes within tens of microseconds: looking for it a short while costs
+    // less than the wake-up from a sleeping poll (about halves a round trip here).
+    int ready = 0;
+    for (const auto until = Clock::now() + kSpin; ready == 0 && Clock::now() < until;) {
+      ready = poll(&wait, 1, 0);
+    }
+    if (ready == 0) ready = poll(&wait, 1, std::min(left, kSliceMs));
     // The connection may have closed while the main context ran; its waiters are finished then.
     auto open = std::find_if(connections.begin(), connections.end(),
                              [connection](const auto& owned) { return owned.get() == connection; });
