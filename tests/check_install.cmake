@@ -1,4 +1,5 @@
-# Installs the build into a scratch prefix and checks that the program and its desktop files land.
+# Installs the build into a scratch prefix and checks that the program, its web extension and its
+# desktop files land.
 set(prefix ${BUILD}/install-check)
 file(REMOVE_RECURSE ${prefix})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
@@ -12,4 +13,10 @@ foreach(file bin/zelvanowap share/applications/zelvanowap.desktop
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The web extension that every web process loads for the page agent's channel.
+file(GLOB_RECURSE extension ${prefix}/libzelvanowap-web-extension.so)
+list(FILTER extension INCLUDE REGEX "/zelvanowap/web-extensions/")
+if(NOT extension)
+  message(FATAL_ERROR "not installed: the web extension")
+endif()
 file(REMOVE_RECURSE ${prefix})

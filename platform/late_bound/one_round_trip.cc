@@ -135,10 +135,10 @@ std::vector<std::vector<CollectedItem>> CollectedOf(const PageChannel::Reply& re
       std::optional<double> count = reader.Number();
       if (!first || !count || !(*count >= 1) || *count > 0xffffffffu) break;
       const auto length = static_cast<std::uint32_t>(*count);
-      if (*first > 0 && (*first + (length - 1) > 0xffffffffu ||
-                         !reply.channel->ExpectObjects(
-                             reply.serial, static_cast<std::uint32_t>(*first),
-                             static_cast<std::uint32_t>(*first + (length - 1))))) {
+      if (*first > 0 &&
+          (*first + (length - 1) > 0xffffffffu ||
+           !reply.channel->ExpectObjects(reply.serial, static_cast<std::uint32_t>(*first),
+                                         static_cast<std::uint32_t>(*first + (length - 1))))) {
         break;
       }
       collected[i].reserve(collected[i].size() + length);

@@ -130,7 +130,7 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   std::vector<std::string> epochs_;  // serial n names epochs_[n - 1]
   std::uint32_t current_ = 0;        // serial of the document shown, 0 when unknown
   bool awaitingLateReply_ = false;   // a call timed out and its answer has not come
-  std::vector<Table> tables_;  // of the document serial n at n - 1
+  std::vector<Table> tables_;        // of the document serial n at n - 1
   std::vector<Run> releases_;
 };
 

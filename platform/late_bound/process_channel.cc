@@ -125,9 +125,9 @@ gboolean OnContextMessage(WebKitWebContext*, WebKitUserMessage* message, gpointe
   fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
   auto connection = std::make_unique<Connection>();
   connection->fd = ends[0];
-  connection->watch = g_unix_fd_add(
-      ends[0], static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable,
-      connection.get());
+  connection->watch =
+      g_unix_fd_add(ends[0], static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable,
+                    connection.get());
   connections.push_back(std::move(connection));
   GUnixFDList* list = g_unix_fd_list_new();
   g_unix_fd_list_append(list, ends[1], nullptr);
@@ -158,8 +158,8 @@ Connection* ConnectionOf(WebKitWebView* const* view, Clock::time_point deadline)
     const int left = MillisecondsLeft(deadline);
     if (left == 0) return nullptr;
     // The notice comes through the connections' sources on the main context.
-    guint timer = g_timeout_add(std::min(left, kSliceMs), [](gpointer) { return G_SOURCE_REMOVE; },
-                                nullptr);
+    guint timer = g_timeout_add(
+        std::min(left, kSliceMs), [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
     g_main_context_iteration(nullptr, TRUE);
     g_source_remove(timer);
   }
@@ -191,8 +191,9 @@ const char* WebExtensionDirectory() {
   static const std::string directory = [] {
     std::error_code error;
     const std::filesystem::path built = ZW_WEB_EXTENSION_BUILD_DIR;
-    return std::filesystem::exists(built / kModuleName, error) ? built.string()
-                                                               : std::string(ZW_WEB_EXTENSION_INSTALL_DIR);
+    return std::filesystem::exists(built / kModuleName, error)
+               ? built.string()
+               : std::string(ZW_WEB_EXTENSION_INSTALL_DIR);
   }();
   return directory.c_str();
 }
@@ -217,7 +218,8 @@ AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int bo
   Clock::time_point deadline = Clock::now() + bound;
   InputHold hold;
   Connection* connection = ConnectionOf(view, deadline);
-  if (connection == nullptr) return *view == nullptr ? AgentOutcome::Failed : AgentOutcome::TimedOut;
+  if (connection == nullptr)
+    return *view == nullptr ? AgentOutcome::Failed : AgentOutcome::TimedOut;
   const std::uint64_t serial = ++lastSerial;
   std::string frame;
   wire::AppendFrame(frame, wire::kRequest, wire::kAnswered, webkit_web_view_get_page_id(*view),

@@ -59,8 +59,7 @@ platform::wire::Status Evaluate(std::uint64_t pageId, std::string_view code, std
   if (frame == nullptr) return platform::wire::kNoPage;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, self->world);
   if (context == nullptr) return platform::wire::kNoPage;
-  JSCValue* value =
-      jsc_context_evaluate(context, code.data(), static_cast<gssize>(code.size()));
+  JSCValue* value = jsc_context_evaluate(context, code.data(), static_cast<gssize>(code.size()));
   platform::wire::Status status = platform::wire::kAnswered;
   if (jsc_context_get_exception(context) != nullptr) {
     jsc_context_clear_exception(context);
@@ -108,8 +107,8 @@ gboolean OnReadable(gint fd, GIOCondition, gpointer) {
       answer.clear();
       status = Evaluate(header.page, platform::wire::kMoreScript, answer);
     }
-    platform::wire::AppendFrame(replies, platform::wire::kReply, status, header.page,
-                                header.serial, answer);
+    platform::wire::AppendFrame(replies, platform::wire::kReply, status, header.page, header.serial,
+                                answer);
   }
   self->in.erase(0, offset);
   if (!replies.empty()) Send(replies);
@@ -127,8 +126,7 @@ void OnChannelHandedOver(GObject* source, GAsyncResult* result, gpointer) {
   g_object_unref(reply);
   if (fd < 0) return;
   self->fd = fd;
-  g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable,
-                nullptr);
+  g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable, nullptr);
   for (std::uint64_t page : self->pages) AnnouncePage(page);
   self->pages.clear();
   self->pages.shrink_to_fit();

@@ -91,11 +91,9 @@ TEST_F(DispatchObjectTest, TextsConvertToNumbersAlikeOnBothPaths) {
     const char* text;
     double number;
   } cases[] = {
-      {"42", 42},      {" \t-0.25\n", -0.25}, {"+7", 7},         {"1e3", 1000},
-      {".5", 0.5},     {"5.", 5},             {"0x1A", 0},       {"Infinity", 0},
-      {"-Infinity", 0}, {"NaN", 0},           {"1e400", 0},      {"", 0},
-      {"  ", 0},       {"12px", 0},           {"1,5", 0},        {"0b11", 0},
-      {"1e", 0},       {"--1", 0},
+      {"42", 42},  {" \t-0.25\n", -0.25}, {"+7", 7},        {"1e3", 1000}, {".5", 0.5},  {"5.", 5},
+      {"0x1A", 0}, {"Infinity", 0},       {"-Infinity", 0}, {"NaN", 0},    {"1e400", 0}, {"", 0},
+      {"  ", 0},   {"12px", 0},           {"1,5", 0},       {"0b11", 0},   {"1e", 0},    {"--1", 0},
   };
   DispatchObject box = Element("box");
   for (const auto& c : cases) {
