@@ -73,6 +73,7 @@ std::shared_ptr<PageChannel> PageChannel::OfView(WebKitWebView* view) {
 
 void PageChannel::Detach() {
   if (view_ == nullptr) return;
+  ForgetView(view_);
   g_signal_handler_disconnect(webkit_web_view_get_user_content_manager(view_), messageHandler_);
   g_signal_handler_disconnect(view_, terminatedHandler_);
   g_signal_handler_disconnect(view_, loadHandler_);

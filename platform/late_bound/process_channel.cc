@@ -198,6 +198,8 @@ const char* WebExtensionDirectory() {
   return directory.c_str();
 }
 
+void ForgetView(WebKitWebView* view) { pageOwners.erase(webkit_web_view_get_page_id(view)); }
+
 void PrepareWebContext(WebKitWebContext* context) {
   if (context == nullptr || g_object_get_data(G_OBJECT(context), kPreparedKey) != nullptr) return;
   g_object_set_data(G_OBJECT(context), kPreparedKey, GINT_TO_POINTER(1));

@@ -26,6 +26,10 @@ enum class AgentOutcome { Answered, Failed, TimedOut };
 AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int boundMs,
                        std::string& answer, std::function<void()> onLateAnswer);
 
+// Forgets the page of a view that goes away; its process's channel stays for its other pages and
+// closes when the process ends.
+void ForgetView(WebKitWebView* view);
+
 // The folder the web extension is loaded from: the build tree's while it holds the extension,
 // else the install prefix's.
 const char* WebExtensionDirectory();
