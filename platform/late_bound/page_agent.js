@@ -922,12 +922,13 @@
   }
 
   globalThis.zwAgent = Object.freeze({
+    // `request` comes as JSON text, parsed here as data.
     run(request) {
       action = null;
       streaming = null;
       let result;
       try {
-        result = serve(request);
+        result = serve(jsonParse(request));
       } catch (e) {
         result = null;
       }

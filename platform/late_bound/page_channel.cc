@@ -216,7 +216,7 @@ std::uint32_t PageChannel::NumberInRequest(const DispatchObject& object,
 
 std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::string_view fields) {
   if (view_ == nullptr || awaitingLateReply_) return std::nullopt;
-  std::string code = "zwAgent.run({\"epoch\":";
+  std::string code = "{\"epoch\":";
   AppendJsonString(code, serial == 0 ? std::string() : epochs_[serial - 1]);
   code += ",\"releases\":[";
   // Releases ride along with a request about their own document, as runs of consecutive ids
@@ -264,10 +264,10 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   releases_ = std::move(kept);
   code += "],";
   code += fields;
-  code += "})";
+  code += '}';
 
   Reply reply;
-  if (!AskAgent(code, reply.packed)) return std::nullopt;
+  if (!AskAgent(code, true, reply.packed)) return std::nullopt;
   // [epoch, action, result]
   JsonReader reader(reply.packed);
   if (!reader.BeginArray() || !reader.NextInArray()) return std::nullopt;
@@ -282,20 +282,20 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
 
 bool PageChannel::Evaluate(const char* code) {
   std::string answer;
-  return AskAgent(code, answer);
+  return AskAgent(code, false, answer);
 }
 
 bool PageChannel::EvaluateByEngine(const char* code) {
   return RoundTrip(code, kAgentWorld) != nullptr;
 }
 
-bool PageChannel::AskAgent(const std::string& code, std::string& answer) {
+bool PageChannel::AskAgent(const std::string& code, bool isRequest, std::string& answer) {
   if (view_ == nullptr || awaitingLateReply_) return false;
   // Keeps the view alive while it answers, even if a nested handler destroys it meanwhile.
   g_object_ref(view_);
   WebKitWebView* view = view_;
   const AgentOutcome outcome =
-      CallAgent(&view_, code, kCallBoundMs, answer, [channel = weak_from_this()] {
+      CallAgent(&view_, code, isRequest, kCallBoundMs, answer, [channel = weak_from_this()] {
         if (auto alive = channel.lock()) alive->awaitingLateReply_ = false;
       });
   // Later calls fail at once until this answer comes or the process is replaced.

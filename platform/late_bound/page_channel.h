@@ -111,9 +111,10 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void Detach();
 
   std::uint32_t NoteEpoch(const std::string& epoch);
-  // Runs `code` in the agent's world over the process's channel; false when the page did not
-  // answer in time, is hung, or is gone.
-  bool AskAgent(const std::string& code, std::string& answer);
+  // Runs `code` in the agent's world over the process's channel, or when `isRequest` hands it to
+  // the agent as a request in JSON text; false when the page did not answer in time, is hung, or
+  // is gone.
+  bool AskAgent(const std::string& code, bool isRequest, std::string& answer);
   // Evaluates `code` in `world` (null: the page's own world) and waits for it within the bound.
   JsValue RoundTrip(const std::string& code, const char* world);
   // Reads the action of a reply, if any, and carries it out.

@@ -214,8 +214,8 @@ void PrepareWebContext(WebKitWebContext* context) {
   g_signal_connect(context, "user-message-received", G_CALLBACK(OnContextMessage), nullptr);
 }
 
-AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int boundMs,
-                       std::string& answer, std::function<void()> onLateAnswer) {
+AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, bool isRequest,
+                       int boundMs, std::string& answer, std::function<void()> onLateAnswer) {
   const auto bound = std::chrono::milliseconds(boundMs);
   Clock::time_point deadline = Clock::now() + bound;
   InputHold hold;
@@ -224,8 +224,8 @@ AgentOutcome CallAgent(WebKitWebView* const* view, std::string_view code, int bo
     return *view == nullptr ? AgentOutcome::Failed : AgentOutcome::TimedOut;
   const std::uint64_t serial = ++lastSerial;
   std::string frame;
-  wire::AppendFrame(frame, wire::kRequest, wire::kAnswered, webkit_web_view_get_page_id(*view),
-                    serial, code);
+  wire::AppendFrame(frame, isRequest ? wire::kAgentRequest : wire::kRequest, wire::kAnswered,
+                    webkit_web_view_get_page_id(*view), serial, code);
   auto waiter = std::make_shared<Waiter>();
   waiter->connection = connection;
   waiter->heard = Clock::now();

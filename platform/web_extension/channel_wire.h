@@ -13,6 +13,9 @@ enum Kind : std::uint8_t {
   // Program to extension: evaluate the payload in the agent's world of page `page`; `serial`
   // comes back in the reply.
   kRequest = 1,
+  // Program to extension: the payload is a request to the page agent, as JSON text, handed to
+  // its run method as it is (parsed as data, never compiled as script).
+  kAgentRequest = 2,
   // Extension to program: a page lives in this process (sent when the page is created or moved
   // here, and for every page when the channel opens).
   kPage = 100,
@@ -23,10 +26,12 @@ enum Kind : std::uint8_t {
   kWorking = 102,
 };
 
-// What the agent answers, alone, while a long answer is not finished; the extension then asks it
-// for more with kMoreScript.
+// The agent's global, its methods, and what it answers alone while a long answer is not
+// finished; the extension then asks it for more.
+inline constexpr char kAgentGlobal[] = "zwAgent";
+inline constexpr char kRunMethod[] = "run";
+inline constexpr char kMoreMethod[] = "more";
 inline constexpr char kMoreMark = '\x01';
-inline constexpr char kMoreScript[] = "zwAgent.more()";
 
 enum Status : std::uint8_t {
   kAnswered = 0,  // payload: the result as text

@@ -49,8 +49,11 @@ void AnnouncePage(std::uint64_t page) {
   Send(frame);
 }
 
-// Runs `code` in the agent's world of the page's main frame, for the document shown now.
-platform::wire::Status Evaluate(std::uint64_t pageId, std::string_view code, std::string& out) {
+// Runs a request in the agent's world of the page's main frame, for the document shown now:
+// `code` evaluated as script, or for kAgentRequest handed to the agent's run method (`method`
+// run, or else another of its methods without argument).
+platform::wire::Status Evaluate(std::uint64_t pageId, std::uint8_t kind, const char* method,
+                                std::string_view code, std::string& out) {
   WebKitWebPage* page = webkit_web_extension_get_page(self->extension, pageId);
   if (page == nullptr) return platform::wire::kNoPage;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -59,7 +62,19 @@ platform::wire::Status Evaluate(std::uint64_t pageId, std::string_view code, std
   if (frame == nullptr) return platform::wire::kNoPage;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, self->world);
   if (context == nullptr) return platform::wire::kNoPage;
-  JSCValue* value = jsc_context_evaluate(context, code.data(), static_cast<gssize>(code.size()));
+  JSCValue* value = nullptr;
+  if (kind == platform::wire::kAgentRequest) {
+    JSCValue* agent = jsc_context_get_value(context, platform::wire::kAgentGlobal);
+    if (agent != nullptr && jsc_value_is_object(agent)) {
+      value = std::string_view(method) == platform::wire::kRunMethod
+                  ? jsc_value_object_invoke_method(agent, method, G_TYPE_STRING,
+                                                   std::string(code).c_str(), G_TYPE_NONE)
+                  : jsc_value_object_invoke_method(agent, method, G_TYPE_NONE);
+    }
+    if (agent != nullptr) g_object_unref(agent);
+  } else {
+    value = jsc_context_evaluate(context, code.data(), static_cast<gssize>(code.size()));
+  }
   platform::wire::Status status = platform::wire::kAnswered;
   if (jsc_context_get_exception(context) != nullptr) {
     jsc_context_clear_exception(context);
@@ -94,9 +109,12 @@ gboolean OnReadable(gint fd, GIOCondition, gpointer) {
   std::string_view payload;
   std::string replies;
   while (platform::wire::TakeFrame(self->in, offset, header, payload)) {
-    if (header.kind != platform::wire::kRequest) continue;
+    if (header.kind != platform::wire::kRequest && header.kind != platform::wire::kAgentRequest) {
+      continue;
+    }
     std::string answer;
-    platform::wire::Status status = Evaluate(header.page, payload, answer);
+    platform::wire::Status status =
+        Evaluate(header.page, header.kind, platform::wire::kRunMethod, payload, answer);
     while (status == platform::wire::kAnswered && answer.size() == 1 &&
            answer[0] == platform::wire::kMoreMark) {
       // Told at once, so that the program's wait goes on.
@@ -105,7 +123,8 @@ gboolean OnReadable(gint fd, GIOCondition, gpointer) {
                                   header.serial, {});
       Send(working);
       answer.clear();
-      status = Evaluate(header.page, platform::wire::kMoreScript, answer);
+      status = Evaluate(header.page, platform::wire::kAgentRequest, platform::wire::kMoreMethod, {},
+                        answer);
     }
     platform::wire::AppendFrame(replies, platform::wire::kReply, status, header.page, header.serial,
                                 answer);
