@@ -189,11 +189,21 @@ bool SendAll(int fd, const std::string& data, Clock::time_point deadline) {
 
 const char* WebExtensionDirectory() {
   static const std::string directory = [] {
+    // The build tree's, then the one beside an installed program (wherever its prefix was
+    // moved), then the configured prefix's.
     std::error_code error;
-    const std::filesystem::path built = ZW_WEB_EXTENSION_BUILD_DIR;
-    return std::filesystem::exists(built / kModuleName, error)
-               ? built.string()
-               : std::string(ZW_WEB_EXTENSION_INSTALL_DIR);
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path candidates[] = {
+        ZW_WEB_EXTENSION_BUILD_DIR,
+        program.parent_path().parent_path() / ZW_WEB_EXTENSION_RELATIVE_DIR,
+        ZW_WEB_EXTENSION_INSTALL_DIR,
+    };
+    for (const auto& candidate : candidates) {
+      if (std::filesystem::exists(candidate / kModuleName, error)) return candidate.string();
+    }
+    g_warning("page agent: the web extension %s is neither in %s nor in %s", kModuleName,
+              ZW_WEB_EXTENSION_BUILD_DIR, ZW_WEB_EXTENSION_INSTALL_DIR);
+    return std::string(ZW_WEB_EXTENSION_INSTALL_DIR);
   }();
   return directory.c_str();
 }
