@@ -49,6 +49,28 @@ ListMember ListForInputType(const platform::Text& type) {
   return nullptr;
 }
 
+// What a snapshot collects: the inputs with their types, then every tag run.
+std::vector<platform::CollectRequest> SnapshotRequests() {
+  std::vector<platform::CollectRequest> requests{BodyElementsTagged("input", "type")};
+  for (const ListFor& run : kTagRuns) requests.push_back(BodyElementsTagged(run.text));
+  return requests;
+}
+
+// Appends what a snapshot collected to the lists.
+void FillLists(ElementLists& lists, std::vector<std::vector<platform::CollectedItem>>& collected) {
+  collected.resize(1 + std::size(kTagRuns));
+  for (platform::CollectedItem& input : collected[0]) {
+    if (ListMember list = ListForInputType(input.memberText)) {
+      (lists.*list).push_back(std::move(input.object));
+    }
+  }
+  for (std::size_t run = 0; run < std::size(kTagRuns); ++run) {
+    ElementList& list = lists.*kTagRuns[run].list;
+    list.reserve(list.size() + collected[run + 1].size());
+    for (platform::CollectedItem& item : collected[run + 1]) list.push_back(std::move(item.object));
+  }
+}
+
 }  // namespace
 
 void PageAutomation::Destroy() {
@@ -79,9 +101,19 @@ bool PageAutomation::AttachToWindow(WindowHandle window, DispatchObject& target)
     window = FindBrowserWindow(window);
     if (window == 0) return false;
   }
-  target = platform::BrowserDocument(window);
+  // The page is asked even when its document is known, so that one that does not answer gives
+  // false and leaves the lists as they were. The snapshot of the own document comes in the same
+  // round trip.
+  const bool own = &target == &pageDocument_;
+  std::vector<std::vector<platform::CollectedItem>> collected;
+  target = platform::BrowserDocumentWithItems(
+      window, own ? SnapshotRequests() : std::vector<platform::CollectRequest>(), collected);
   if (target.IsEmpty()) return false;
-  TakeSnapshot();
+  if (own) {
+    FillLists(lists_, collected);
+  } else {
+    TakeSnapshot();
+  }
   return true;
 }
 
@@ -102,22 +134,9 @@ void PageAutomation::SetDocument(DispatchObject document) {
 
 void PageAutomation::TakeSnapshot() {
   if (pageDocument_.IsEmpty()) return;
-  std::vector<platform::CollectRequest> requests{BodyElementsTagged("input", "type")};
-  for (const ListFor& run : kTagRuns) requests.push_back(BodyElementsTagged(run.text));
-
   std::vector<std::vector<platform::CollectedItem>> collected =
-      platform::CollectItems(pageDocument_, requests);
-  collected.resize(requests.size());
-  for (platform::CollectedItem& input : collected[0]) {
-    if (ListMember list = ListForInputType(input.memberText)) {
-      (lists_.*list).push_back(std::move(input.object));
-    }
-  }
-  for (std::size_t run = 0; run < std::size(kTagRuns); ++run) {
-    ElementList& list = lists_.*kTagRuns[run].list;
-    list.reserve(list.size() + collected[run + 1].size());
-    for (platform::CollectedItem& item : collected[run + 1]) list.push_back(std::move(item.object));
-  }
+      platform::CollectItems(pageDocument_, SnapshotRequests());
+  FillLists(lists_, collected);
 }
 
 void PageAutomation::Clear() {

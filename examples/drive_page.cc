@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   gtk_init(nullptr, nullptr);
+  platform::PrepareWebContext();  // before the first view: the agent's channel and the sandbox
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
   platform::InstallPageAgent(view);  // before the view loads anything

@@ -164,4 +164,11 @@ std::vector<Text> ReadTextOfEach(const DispatchObject& start, const Path& path,
 // handle names no such window or its page does not answer within 1000 ms.
 DispatchObject BrowserDocument(WindowHandle documentWindow);
 
+// The same document asked for, and the collections of CollectItems from it taken, in one round
+// trip; empty, with nothing collected, when the handle names no such window or its page does not
+// answer within 1000 ms.
+DispatchObject BrowserDocumentWithItems(WindowHandle documentWindow,
+                                        std::span<const CollectRequest> requests,
+                                        std::vector<std::vector<CollectedItem>>& collected);
+
 }  // namespace platform

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// Readies the engine's default context for the agent (its channel, the web process sandbox).
+// Call once before the first view is made: a context's first web process starts with its view.
+void PrepareWebContext();
+
 // Installs the agent into a new view, before it loads anything.
 void InstallPageAgent(WebKitWebView* view);
 

@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix, checks that the program, its desktop files and the
-# automation package land, then builds the example against the installed package and runs it.
+# Installs the build into a scratch prefix, checks that the program, its web extension, its
+# desktop files and the automation package land, then builds the example against the installed
+# package and runs it.
 set(prefix ${BUILD}/install-check)
 file(REMOVE_RECURSE ${prefix})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
@@ -15,6 +16,13 @@ foreach(file bin/zelvanowap share/applications/zelvanowap.desktop
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The web extension that every web process loads for the page agent's channel.
+file(GLOB_RECURSE extension ${prefix}/libzelvanowap-web-extension.so)
+list(FILTER extension INCLUDE REGEX "/zelvanowap/web-extensions/")
+if(NOT extension)
+  message(FATAL_ERROR "not installed: the web extension")
+endif()
+
 foreach(pattern lib*/libzelvanowap-automation.so lib*/cmake/Zelvanowap/ZelvanowapConfig.cmake
                 lib*/pkgconfig/zelvanowap-automation.pc)
   file(GLOB found ${prefix}/${pattern})

@@ -127,6 +127,7 @@ std::map<std::string, Operation> Operations() {
 
 int main() {
   platform::InitWindowHost();
+  platform::PrepareWebContext();
   GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   view = WEBKIT_WEB_VIEW(webkit_web_view_new());
   // As the browser's own views: no hardware acceleration.

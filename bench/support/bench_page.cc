@@ -10,7 +10,12 @@
 
 namespace bench {
 
-BenchPage::BenchPage() : view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
+BenchPage::BenchPage()
+    : view_((platform::PrepareWebContext(), WEBKIT_WEB_VIEW(webkit_web_view_new()))) {
+  // Drawn as the browser box draws its view: composited drawing in software would keep the web
+  // process busy while idle and distort every figure.
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   platform::InstallPageAgent(view_);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -46,8 +51,10 @@ BenchPage& SharedBenchPage() {
 
 namespace {
 
-// The floor: one bare evaluation of a constant in the agent's world, one round trip.
-void BM_EvaluateRoundTrip(benchmark::State& state) {
+// The floor: one bare evaluation of a constant in the agent's world, one round trip, over the
+// given route.
+template <bool (platform::detail::PageChannel::*route)(const char*)>
+void EvaluateRoundTrip(benchmark::State& state) {
   BenchPage& page = SharedBenchPage();
   if (page.Show("/floor").IsEmpty()) {
     state.SkipWithError("the page did not load");
@@ -55,13 +62,22 @@ void BM_EvaluateRoundTrip(benchmark::State& state) {
   }
   auto channel = platform::detail::PageChannel::OfView(page.view());
   for (auto _ : state) {
-    if (!channel->Evaluate("1")) {
+    if (!((*channel).*route)("1")) {
       state.SkipWithError("the page did not answer");
       return;
     }
   }
 }
+// Over the program's private channel.
+void BM_EvaluateRoundTrip(benchmark::State& state) {
+  EvaluateRoundTrip<&platform::detail::PageChannel::Evaluate>(state);
+}
 BENCHMARK(BM_EvaluateRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Through the engine's own message route (webkit_web_view_evaluate_javascript).
+void BM_EvaluateRoundTripByEngine(benchmark::State& state) {
+  EvaluateRoundTrip<&platform::detail::PageChannel::EvaluateByEngine>(state);
+}
+BENCHMARK(BM_EvaluateRoundTripByEngine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace bench

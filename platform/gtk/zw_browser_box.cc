@@ -158,6 +158,7 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
   g_signal_connect_object(content, "script-message-received::zwNavigationComplete",
                           G_CALLBACK(DocumentLoaded), self, G_CONNECT_DEFAULT);
 
+  platform::PrepareWebContext();
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
   g_object_unref(content);

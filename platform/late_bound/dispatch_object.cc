@@ -77,16 +77,36 @@ Text NumberText(double number) {
   return text;
 }
 
-// A text as a number: the whole text, blanks around it aside, or 0.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A text as a number, by the rule the agent's toNumber follows too: the whole text, blanks around
+// it aside, is a decimal number (sign, digits with an optional point, optional exponent) of finite
+// size; anything else (hexadecimal, "Infinity", an empty text) gives 0.
 double TextNumber(const Text& text) {
-  std::string utf8 = TextToUtf8(text);
-  const char* start = utf8.c_str();
-  while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r') ++start;
-  if (*start == '\0') return 0;
-  char* end = nullptr;
-  double number = std::strtod(start, &end);
-  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-  return *end == '\0' && std::isfinite(number) ? number : 0;
+  const std::string utf8 = TextToUtf8(text);
+  std::size_t start = 0;
+  std::size_t end = utf8.size();
+  while (start < end && IsBlank(utf8[start])) ++start;
+  while (end > start && IsBlank(utf8[end - 1])) --end;
+  std::size_t at = start;
+  if (at < end && (utf8[at] == '+' || utf8[at] == '-')) ++at;
+  std::size_t digits = 0;
+  for (; at < end && IsDigit(utf8[at]); ++at) ++digits;
+  if (at < end && utf8[at] == '.') {
+    for (++at; at < end && IsDigit(utf8[at]); ++at) ++digits;
+  }
+  if (digits == 0) return 0;
+  if (at < end && (utf8[at] == 'e' || utf8[at] == 'E')) {
+    ++at;
+    if (at < end && (utf8[at] == '+' || utf8[at] == '-')) ++at;
+    std::size_t exponentDigits = 0;
+    for (; at < end && IsDigit(utf8[at]); ++at) ++exponentDigits;
+    if (exponentDigits == 0) return 0;
+  }
+  if (at != end) return 0;
+  const double number = std::strtod(utf8.substr(start, end - start).c_str(), nullptr);
+  return std::isfinite(number) ? number : 0;
 }
 
 std::optional<detail::PageChannel::Reply> AskValue(const DispatchObject& object, Kind kind) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/late_bound/page_channel.h"
+#include "platform/late_bound/process_channel.h"
+#include "platform/late_bound/request.h"
 #include "platform/native_windows.h"
 
 namespace platform {
@@ -73,6 +75,8 @@ void AddScript(WebKitUserContentManager* manager, const std::string& source, con
 
 }  // namespace
 
+void PrepareWebContext() { detail::PrepareWebContext(webkit_web_context_get_default()); }
+
 void InstallPageAgent(WebKitWebView* view) {
   if (view == nullptr || detail::PageChannel::OfView(view)) return;
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
@@ -88,10 +92,37 @@ DispatchObject PageDocument(WebKitWebView* view) {
   return channel ? channel->Document() : DispatchObject();
 }
 
-DispatchObject BrowserDocument(WindowHandle documentWindow) {
+namespace {
+
+std::shared_ptr<detail::PageChannel> ChannelOfHandle(WindowHandle documentWindow) {
   GtkWidget* widget = WidgetOfHandle(documentWindow);
-  if (widget == nullptr || !WEBKIT_IS_WEB_VIEW(widget)) return {};
-  return PageDocument(WEBKIT_WEB_VIEW(widget));
+  if (widget == nullptr || !WEBKIT_IS_WEB_VIEW(widget)) return nullptr;
+  return detail::PageChannel::OfView(WEBKIT_WEB_VIEW(widget));
+}
+
+}  // namespace
+
+DispatchObject BrowserDocument(WindowHandle documentWindow) {
+  auto channel = ChannelOfHandle(documentWindow);
+  return channel ? channel->Document() : DispatchObject();
+}
+
+DispatchObject BrowserDocumentWithItems(WindowHandle documentWindow,
+                                        std::span<const CollectRequest> requests,
+                                        std::vector<std::vector<CollectedItem>>& collected) {
+  collected.assign(requests.size(), {});
+  auto reply = detail::Request(ChannelOfHandle(documentWindow), "attach")
+                   .Field("requests")
+                   .Collections(requests)
+                   .Send();
+  if (!reply) return {};
+  // [document, collections]
+  detail::JsonReader reader = reply->Result();
+  if (!reader.BeginArray() || !reader.NextInArray()) return {};
+  DispatchObject document = reply->channel->Adopt(reply->serial, reader.Number().value_or(0));
+  if (document.IsEmpty() || !reader.NextInArray()) return {};
+  collected = detail::CollectedOf(*reply, reader, requests);
+  return document;
 }
 
 }  // namespace platform

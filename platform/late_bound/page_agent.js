@@ -197,9 +197,11 @@
     if (typeof v === "number") return v === v ? v : 0;
     if (typeof v === "boolean") return v ? -1 : 0;
     if (typeof v === "string") {
-      const t = v.trim();
+      // The program's rule for a text: a decimal number of finite size, blanks around it aside.
+      const t = v.replace(/^[ \t\n\r]+|[ \t\n\r]+$/g, "");
+      if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t)) return 0;
       const n = Number(t);
-      return t !== "" && n === n && !/^0[xob]/i.test(t) ? n : 0;
+      return n === n && n !== Infinity && n !== -Infinity ? n : 0;
     }
     return 0;
   }
@@ -778,33 +780,45 @@
       return "";
     }
   }
-  // item(k) of `collection` as invoke gives it. Nothing runs between the items of one request,
-  // so a method found once is the one every item(k) would find.
-  function itemsOf(collection, count) {
-    let itemAt = (k) => invoke(collection, "item", [k]);
+  // The engine's own item method of `collection`, found once: null to ask for each item by name,
+  // FAIL when its item takes no argument. Nothing runs between the items of one request, so a
+  // method found once is the one every item(k) would find.
+  function itemMethodOf(collection, count) {
     try {
       const found = count > 0 ? findMember(collection, "item") : null;
       if (found && !found.legacy && found.method) {
-        const fn = getMember(collection, found.key);
-        itemAt = takesArguments(fn, found.key, 1) ? (k) => apply(fn, collection, [k]) : () => FAIL;
+        const method = getMember(collection, found.key);
+        return takesArguments(method, found.key, 1) ? method : FAIL;
       }
     } catch (e) {
       // each item is asked for on its own
     }
-    return itemAt;
+    return null;
+  }
+  function itemOf(collection, method, k) {
+    if (method === FAIL) return FAIL;
+    return method ? method.call(collection, k) : invoke(collection, "item", [k]);
   }
   // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
   // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
   // [first id, count, ...], where a first id 0 stands for that many empty items.
-  function collect(collection, member) {
+  // A long collection pauses (yields) now and then, so that the program hears that the page is
+  // still working on it; nothing else runs in the page meanwhile.
+  const BEAT_MS = 100;
+  let lastBeat = 0;
+  function* collect(collection, member) {
     const items = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
-    const itemAt = itemsOf(collection, count);
+    const method = itemMethodOf(collection, count);
     for (let k = 0; k < count; k++) {
+      if ((k & 1023) === 1023 && Date.now() - lastBeat > BEAT_MS) {
+        yield;
+        lastBeat = Date.now();
+      }
       let id = 0;
       let text = "";
       try {
-        const item = itemAt(k);
+        const item = itemOf(collection, method, k);
         id = register(item);
         if (id && member !== "") text = readText(item, member);
       } catch (e) {
@@ -827,13 +841,13 @@
   function textOfEach(collection, member) {
     const texts = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
-    const itemAt = itemsOf(collection, count);
+    const method = itemMethodOf(collection, count);
     let proto;
     let known;
     for (let k = 0; k < count; k++) {
       let item = null;
       try {
-        item = itemAt(k);
+        item = itemOf(collection, method, k);
       } catch (e) {
         item = null;
       }
@@ -877,6 +891,26 @@
         o = isObject(next) && next !== FAIL ? next : null;
       }
       return o;
+    };
+    // Ids and well-formed texts only, which the engine's own writer packs fastest.
+    const collectAll = (start, requests, before) => {
+      const lists = [];
+      return new Streamed((function* () {
+        lastBeat = Date.now();
+        for (const [path, member] of requests) {
+          let collection;
+          try {
+            collection = walk(start, path);
+          } catch (e) {
+            lists.push([]);
+            continue;
+          }
+          lists.push(yield* collect(collection, member));
+        }
+      })(), () => {
+        const text = new PackedJson(jsonStringify(lists));
+        return before === undefined ? text : [before, text];
+      });
     };
     const target = object(request.target);
     switch (request.op) {
@@ -946,17 +980,9 @@
         }
         return new PackedJson(jsonStringify(textOfEach(collection, request.member)));
       }
-      case "collect":
-        // Ids and well-formed texts only, which the engine's own writer packs fastest.
-        return new PackedJson(jsonStringify(request.requests.map(([path, member]) => {
-          let collection;
-          try {
-            collection = walk(target, path);
-          } catch (e) {
-            return [];
-          }
-          return collect(collection, member);
-        })));
+      case "collect": return collectAll(target, request.requests);
+      // The top document and its collections together, whatever document the program knew.
+      case "attach": return collectAll(document, request.requests, register(document));
     }
     return null;
   }
@@ -982,16 +1008,48 @@
     return text + "]";
   }
 
+  // A result made in steps: `steps` runs until it yields or ends, then `finish` gives the result.
+  class Streamed {
+    constructor(steps, finish) {
+      this.steps = steps;
+      this.finish = finish;
+    }
+  }
+  // Until a streamed result is finished, each answer is this mark alone, and the extension asks
+  // for more.
+  const MORE = "\u0001";
+  let streaming = null;
+  function step() {
+    let result;
+    try {
+      if (!streaming.steps.next().done) return MORE;
+      result = streaming.finish();
+    } catch (e) {
+      result = null;
+    }
+    streaming = null;
+    return packed([epoch, action, result]);
+  }
+
   globalThis.zwAgent = Object.freeze({
+    // `request` comes as JSON text, parsed here as data.
     run(request) {
       action = null;
+      streaming = null;
       let result;
       try {
-        result = serve(request);
+        result = serve(jsonParse(request));
       } catch (e) {
         result = null;
       }
+      if (result instanceof Streamed) {
+        streaming = result;
+        return step();
+      }
       return packed([epoch, action, result]);
+    },
+    more() {
+      return streaming === null ? packed([epoch, action, null]) : step();
     },
   });
   try {

@@ -1,10 +1,12 @@
 #include "platform/late_bound/page_channel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/late_bound/input_hold.h"
+#include "platform/late_bound/process_channel.h"
 
 namespace platform::detail {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 constexpr char kChannelKey[] = "zw-page-channel";
 
 // The document every agent registers first, under this number.
-constexpr double kDocumentNumber = 1;
+constexpr std::uint32_t kDocumentNumber = 1;
 
 }  // namespace
 
@@ -71,6 +73,7 @@ std::shared_ptr<PageChannel> PageChannel::OfView(WebKitWebView* view) {
 
 void PageChannel::Detach() {
   if (view_ == nullptr) return;
+  ForgetView(view_);
   g_signal_handler_disconnect(webkit_web_view_get_user_content_manager(view_), messageHandler_);
   g_signal_handler_disconnect(view_, terminatedHandler_);
   g_signal_handler_disconnect(view_, loadHandler_);
@@ -117,27 +120,79 @@ std::uint32_t PageChannel::NoteEpoch(const std::string& epoch) {
   }
   if (serial == 0) {
     epochs_.push_back(epoch);
+    tables_.emplace_back();
     serial = static_cast<std::uint32_t>(epochs_.size());
   }
   current_ = serial;
   return serial;
 }
 
-void PageChannel::AddReference(std::uint64_t id) { ++counts_[id].references; }
+PageChannel::Counts* PageChannel::CountsOf(std::uint64_t id) {
+  const std::uint32_t serial = SerialOf(id);
+  if (serial == 0 || serial > tables_.size()) return nullptr;
+  Table& table = tables_[serial - 1];
+  const std::uint32_t number = AgentNumber(id);
+  if (number == kDocumentNumber) return &table.document;
+  return number >= table.base && number - table.base < table.counts.size()
+             ? &table.counts[number - table.base]
+             : nullptr;
+}
+
+void PageChannel::AddReference(std::uint64_t id) {
+  if (Counts* counts = CountsOf(id)) ++counts->references;
+}
 
 void PageChannel::DropReference(std::uint64_t id) {
-  auto found = counts_.find(id);
-  if (found == counts_.end() || --found->second.references > 0) return;
-  if (SerialOf(id) == current_) releases_.emplace_back(id, found->second.counted);
-  counts_.erase(found);
+  Counts* counts = CountsOf(id);
+  if (counts == nullptr || --counts->references > 0) return;
+  const std::uint32_t serial = SerialOf(id);
+  const std::uint32_t number = AgentNumber(id);
+  if (serial == current_) {
+    // A list let go of in order becomes one run.
+    Run* last = releases_.empty() ? nullptr : &releases_.back();
+    if (last != nullptr && last->serial == serial && last->counted == counts->counted &&
+        last->first + last->length == number) {
+      ++last->length;
+    } else {
+      releases_.push_back({serial, number, 1, counts->counted});
+    }
+  }
+  counts->counted = 0;
+  Table& table = tables_[serial - 1];
+  if (--table.held == 0) std::vector<Counts>().swap(table.counts);
+}
+
+bool PageChannel::ExpectObjects(std::uint32_t serial, std::uint32_t first, std::uint32_t last) {
+  if (serial == 0 || serial > tables_.size() || first == 0 || last < first) return false;
+  if (first == kDocumentNumber && last == first) return true;
+  if (first == kDocumentNumber) ++first;
+  Table& table = tables_[serial - 1];
+  if (table.counts.empty()) table.base = first;
+  // Far more than a page holds: a misbehaving web process, not the agent.
+  constexpr std::uint32_t kMostObjects = 1u << 24;
+  if (first < table.base) {
+    if (table.base - first > kMostObjects) return false;
+    table.counts.insert(table.counts.begin(), table.base - first, Counts{});
+    table.base = first;
+  }
+  const std::size_t end = std::size_t{last} - table.base + 1;
+  if (end > table.counts.size() + kMostObjects) return false;
+  if (end > table.counts.size()) {
+    table.counts.resize(std::max(end, std::min(table.counts.size() * 2, end + kMostObjects)));
+  }
+  return true;
 }
 
 DispatchObject PageChannel::Adopt(std::uint32_t serial, double number) {
-  if (serial == 0 || !(number >= 1) || number > 0xffffffffu) return {};
-  std::uint64_t id = (std::uint64_t{serial} << 32) | static_cast<std::uint32_t>(number);
-  Counts& counts = counts_[id];
+  if (serial == 0 || serial > tables_.size() || !(number >= 1) || number > 0xffffffffu) return {};
+  const auto agentNumber = static_cast<std::uint32_t>(number);
+  if (!ExpectObjects(serial, agentNumber, agentNumber)) return {};
+  Table& table = tables_[serial - 1];
+  Counts& counts =
+      agentNumber == kDocumentNumber ? table.document : table.counts[agentNumber - table.base];
+  if (counts.references++ == 0) ++table.held;
   ++counts.counted;
-  ++counts.references;
+  std::uint64_t id = (std::uint64_t{serial} << 32) | agentNumber;
   return DispatchObject(shared_from_this(), id, DispatchObject::Counted{});
 }
 
@@ -161,55 +216,59 @@ std::uint32_t PageChannel::NumberInRequest(const DispatchObject& object,
 
 std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::string_view fields) {
   if (view_ == nullptr || awaitingLateReply_) return std::nullopt;
-  std::string code = "zwAgent.run({\"epoch\":";
+  std::string code = "{\"epoch\":";
   AppendJsonString(code, serial == 0 ? std::string() : epochs_[serial - 1]);
   code += ",\"releases\":[";
   // Releases ride along with a request about their own document, as runs of consecutive ids
   // counted alike; those of a document that is gone are dropped, the agent that held them is gone
   // with it.
-  std::vector<std::pair<std::uint64_t, int>> kept;
-  std::uint32_t runStart = 0;
-  std::uint32_t runLength = 0;
-  int runCounted = 0;
+  // Lists let go of one after another leave runs out of order (the snapshot sorts the inputs
+  // into several lists): in order, neighbours join.
+  std::sort(releases_.begin(), releases_.end(), [](const Run& a, const Run& b) {
+    return a.serial != b.serial ? a.serial < b.serial : a.first < b.first;
+  });
+  std::vector<Run> kept;
+  const Run* pending = nullptr;
+  Run joined{};
   bool first = true;
-  std::sort(releases_.begin(), releases_.end());
-  const auto endRun = [&] {
-    if (runLength == 0) return;
+  const auto emit = [&] {
+    if (pending == nullptr) return;
     if (!first) code += ',';
     first = false;
-    AppendJsonNumber(code, runStart);
+    char digits[40];
+    const auto append = [&](std::uint64_t value) {
+      code.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    append(joined.first);
     code += ',';
-    AppendJsonNumber(code, runLength);
+    append(joined.length);
     code += ',';
-    AppendJsonNumber(code, runCounted);
-    runLength = 0;
+    append(static_cast<std::uint64_t>(std::max(joined.counted, 0)));
+    pending = nullptr;
   };
-  for (const auto& [id, counted] : releases_) {
-    if (SerialOf(id) == serial && serial != 0) {
-      const std::uint32_t number = AgentNumber(id);
-      if (runLength > 0 && counted == runCounted && number == runStart + runLength) {
-        ++runLength;
+  for (const Run& run : releases_) {
+    if (run.serial == serial && serial != 0) {
+      if (pending != nullptr && joined.counted == run.counted &&
+          joined.first + joined.length == run.first) {
+        joined.length += run.length;
         continue;
       }
-      endRun();
-      runStart = number;
-      runLength = 1;
-      runCounted = counted;
-    } else if (SerialOf(id) == current_) {
-      kept.emplace_back(id, counted);
+      emit();
+      joined = run;
+      pending = &run;
+    } else if (run.serial == current_) {
+      kept.push_back(run);
     }
   }
-  endRun();
+  emit();
   releases_ = std::move(kept);
   code += "],";
   code += fields;
-  code += "})";
+  code += '}';
 
-  JsValue value = RoundTrip(code, kAgentWorld);
-  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-  // [epoch, action, result]
   Reply reply;
-  reply.packed = StringOf(value.get());
+  if (!AskAgent(code, true, reply.packed)) return std::nullopt;
+  // [epoch, action, result]
   JsonReader reader(reply.packed);
   if (!reader.BeginArray() || !reader.NextInArray()) return std::nullopt;
   std::optional<std::string> epoch = reader.String();
@@ -221,7 +280,29 @@ std::optional<PageChannel::Reply> PageChannel::Call(std::uint32_t serial, std::s
   return reply;
 }
 
-bool PageChannel::Evaluate(const char* code) { return RoundTrip(code, kAgentWorld) != nullptr; }
+bool PageChannel::Evaluate(const char* code) {
+  std::string answer;
+  return AskAgent(code, false, answer);
+}
+
+bool PageChannel::EvaluateByEngine(const char* code) {
+  return RoundTrip(code, kAgentWorld) != nullptr;
+}
+
+bool PageChannel::AskAgent(const std::string& code, bool isRequest, std::string& answer) {
+  if (view_ == nullptr || awaitingLateReply_) return false;
+  // Keeps the view alive while it answers, even if a nested handler destroys it meanwhile.
+  g_object_ref(view_);
+  WebKitWebView* view = view_;
+  const AgentOutcome outcome =
+      CallAgent(&view_, code, isRequest, kCallBoundMs, answer, [channel = weak_from_this()] {
+        if (auto alive = channel.lock()) alive->awaitingLateReply_ = false;
+      });
+  // Later calls fail at once until this answer comes or the process is replaced.
+  if (outcome == AgentOutcome::TimedOut && view_ != nullptr) awaitingLateReply_ = true;
+  g_object_unref(view);
+  return outcome == AgentOutcome::Answered;
+}
 
 bool PageChannel::Await(Pending& pending) {
   InputHold hold;

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dispatch_object.h"
@@ -51,11 +50,14 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void DropReference(std::uint64_t id);
   // Takes the reference that the agent counted when it put `number` into a reply.
   DispatchObject Adopt(std::uint32_t serial, double number);
-  // Makes room for `count` more objects, about to be adopted.
-  void ExpectObjects(std::size_t count) { counts_.reserve(counts_.size() + count); }
+  // Makes room for objects of the document `serial` from the agent's number `first` to `last`,
+  // about to be adopted; false for numbers that no agent gives.
+  bool ExpectObjects(std::uint32_t serial, std::uint32_t first, std::uint32_t last);
 
   // The top document: free when its epoch is known from the agent's message, else one call.
   DispatchObject Document();
+  // The serial of the document shown, as far as the channel knows; 0 when unknown.
+  std::uint32_t current() const { return current_; }
 
   // The agent's number of `object` for a request about the document `serial`; 0 when the object
   // is empty, of another view or of another document.
@@ -75,6 +77,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
 
   // One bare evaluation in the agent's world, as the floor of every call; false on failure.
   bool Evaluate(const char* code);
+  // The same through the engine's own message route, to compare the channel against.
+  bool EvaluateByEngine(const char* code);
 
  private:
   struct Pending;
@@ -82,6 +86,23 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
     int references = 0;
     int counted = 0;  // references the agent took for this id
   };
+  // The counts of one document's objects, indexed by the agent's number from `base` on: the
+  // agent hands its numbers out in order, so the table is dense. It starts afresh once empty.
+  // The document itself, which keeps the agent's first number for good, stands aside.
+  struct Table {
+    Counts document;
+    std::uint32_t base = 0;
+    std::vector<Counts> counts;
+    std::size_t held = 0;  // entries with references
+  };
+  // Consecutive objects of one document released alike.
+  struct Run {
+    std::uint32_t serial;
+    std::uint32_t first;
+    std::uint32_t length;
+    int counted;
+  };
+  Counts* CountsOf(std::uint64_t id);
 
   static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -90,6 +111,10 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void Detach();
 
   std::uint32_t NoteEpoch(const std::string& epoch);
+  // Runs `code` in the agent's world over the process's channel, or when `isRequest` hands it to
+  // the agent as a request in JSON text; false when the page did not answer in time, is hung, or
+  // is gone.
+  bool AskAgent(const std::string& code, bool isRequest, std::string& answer);
   // Evaluates `code` in `world` (null: the page's own world) and waits for it within the bound.
   JsValue RoundTrip(const std::string& code, const char* world);
   // Reads the action of a reply, if any, and carries it out.
@@ -106,8 +131,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   std::vector<std::string> epochs_;  // serial n names epochs_[n - 1]
   std::uint32_t current_ = 0;        // serial of the document shown, 0 when unknown
   bool awaitingLateReply_ = false;   // a call timed out and its answer has not come
-  std::unordered_map<std::uint64_t, Counts> counts_;
-  std::vector<std::pair<std::uint64_t, int>> releases_;  // id, references the agent counted
+  std::vector<Table> tables_;        // of the document serial n at n - 1
+  std::vector<Run> releases_;
 };
 
 // JSON text of `utf8` (quotes included), safe to put into a script as a literal.

@@ -11,6 +11,12 @@ Request::Request(const DispatchObject& anchor, std::string_view op) {
   AppendJsonString(fields_, op);
 }
 
+Request::Request(std::shared_ptr<PageChannel> channel, std::string_view op)
+    : channel_(std::move(channel)), serial_(channel_ ? channel_->current() : 0) {
+  fields_ = "\"op\":";
+  AppendJsonString(fields_, op);
+}
+
 Request& Request::Field(std::string_view name) {
   fields_ += ',';
   AppendJsonString(fields_, name);
@@ -103,6 +109,20 @@ Request& Request::PathSteps(const Path& path) {
     String(path[i].member);
     fields_ += path[i].isCall ? ",true," : ",false,";
     ArgumentList(path[i].arguments);
+    fields_ += ']';
+  }
+  fields_ += ']';
+  return *this;
+}
+
+Request& Request::Collections(std::span<const CollectRequest> requests) {
+  fields_ += '[';
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (i > 0) fields_ += ',';
+    fields_ += '[';
+    PathSteps(requests[i].path);
+    fields_ += ',';
+    String(requests[i].itemMember);
     fields_ += ']';
   }
   fields_ += ']';

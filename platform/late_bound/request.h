@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ class Request {
  public:
   // A request about the document that `anchor` belongs to, sent through its view's channel.
   Request(const DispatchObject& anchor, std::string_view op);
+  // A request through `channel` about the document it shows now, as far as it knows.
+  Request(std::shared_ptr<PageChannel> channel, std::string_view op);
 
   Request& Field(std::string_view name);
   Request& String(std::string_view utf8);
@@ -27,6 +30,8 @@ class Request {
   Request& Argument(const platform::Argument& argument);
   Request& ArgumentList(const Arguments& arguments);
   Request& PathSteps(const Path& path);
+  // The collections of CollectItems, as one JSON list.
+  Request& Collections(std::span<const CollectRequest> requests);
   Request& Null();
   // JSON punctuation between values: "[", ",", "]".
   Request& Punctuation(char mark);
@@ -49,6 +54,11 @@ double NumberResult(const std::optional<PageChannel::Reply>& reply);
 bool TruthResult(const std::optional<PageChannel::Reply>& reply);
 DispatchObject ObjectResult(const std::optional<PageChannel::Reply>& reply);
 VariantValue VariantResult(const std::optional<PageChannel::Reply>& reply);
+
+// The collections that the agent gave for `requests`, read from where `reader` stands in `reply`.
+std::vector<std::vector<CollectedItem>> CollectedOf(const PageChannel::Reply& reply,
+                                                    JsonReader& reader,
+                                                    std::span<const CollectRequest> requests);
 
 // A variant, read from where `reader` stands in a reply of the document `serial`.
 VariantValue VariantOf(PageChannel& channel, std::uint32_t serial, JsonReader& reader);

@@ -231,6 +231,29 @@ TEST_F(LinksAndImagesTest, ARemovedLinkKeepsItsNumber) {
   EXPECT_EQ(fresh.GetLinkCount(), count - 1);
 }
 
+// Entries of an earlier document read as empty, one by one; a search finds what those reads give,
+// in list order, whichever document each entry comes from.
+TEST_F(LinksAndImagesTest, SearchesSpanEntriesOfTwoDocuments) {
+  const std::int32_t before = automation_.GetLinkCount();
+  page_->Show(R"(<!DOCTYPE html><title>next</title><body>
+<a href="/two">second page</a><img id="next-pic" src="/n.png"></body>)");
+  ASSERT_TRUE(automation_.Attach(std::nullopt, page_->handle()));
+  const struct {
+    std::function<std::int32_t(const PageAutomation&)> find;
+    std::int32_t expected;
+  } cases[] = {
+      {[](const PageAutomation& a) { return a.FindLinkIndex("second page"); }, before + 1},
+      {[this](const PageAutomation& a) { return a.FindLinkIndex(page_->Url("/two")); }, before + 1},
+      {[](const PageAutomation& a) { return a.FindImageIndex("next-pic"); }, 6},
+      {[](const PageAutomation& a) { return a.FindLinkIndex("back again"); }, 0},
+      {[](const PageAutomation& a) { return a.FindLinkIndex(""); }, 1},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cases[i].find(automation_), cases[i].expected);
+  }
+}
+
 TEST(EmptyListsTest, NothingIsFoundOrClicked) {
   PageAutomation automation;
   EXPECT_EQ(automation.GetLinkCount(), 0);

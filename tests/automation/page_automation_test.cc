@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/native_windows.h"
 #include "tests/automation/shown_page.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/page_fixture.h"
+#include "tests/support/wait.h"
 
 namespace automation {
 namespace {
@@ -72,6 +77,49 @@ TEST_F(PageAutomationTest, SnapshotSortsTheBodysElementsIntoTheirLists) {
   EXPECT_EQ(automation.GetImageId(4), "p3");
   EXPECT_EQ(platform::ReadText(lists.buttons[1], "id"), "s2");
   EXPECT_EQ(platform::ReadText(lists.textFields[1], "id"), "t2");
+}
+
+// A page whose script never ends does not answer: attaching gives false within the bound and takes
+// no snapshot, even though its document was known before it hung.
+TEST(HungPageTest, AttachingGivesFalseAndTakesNoSnapshot) {
+  using namespace std::chrono_literals;
+  tests::LoopbackServer server;
+  server.Route("/page", kThreeLinks);
+  tests::PageFixture page;
+  ASSERT_TRUE(page.Load(server.Url("/page")));
+  const WindowHandle handle = platform::HandleOfWidget(GTK_WIDGET(page.view()));
+  ASSERT_TRUE(PageAutomation().Attach(std::nullopt, handle));
+  page.EvaluateInPage("setTimeout(() => { for (;;) {} }, 0); 1");
+  tests::Pump(100ms);
+
+  PageAutomation automation;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(automation.Attach(std::nullopt, handle));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  EXPECT_EQ(automation.GetLinkCount(), 0);
+  EXPECT_EQ(automation.hostWindow(), handle);
+  DispatchObject target;
+  EXPECT_FALSE(automation.AttachToWindow(handle, target));
+  EXPECT_TRUE(target.IsEmpty());
+  page.ExpectWebProcessTermination();
+  webkit_web_view_terminate_web_process(page.view());
+  EXPECT_TRUE(tests::WaitUntil([&page] { return page.terminations() == 1; }));
+}
+
+// However long the snapshot of a page takes, it completes while the page keeps telling that it
+// works on it, and the title reaches the handler that reads it after attaching.
+TEST(LargePageTest, TheTitleIsReadAfterAttachingToAPageOf200000Elements) {
+  std::string html = "<!DOCTYPE html><title>large 大</title><body>";
+  html.reserve(html.size() + 200000 * 11);
+  for (int i = 0; i < 200000; ++i) html += i % 2 == 0 ? "<div></div>" : "<a>x</a>";
+  tests::LoopbackServer server;
+  server.Route("/large", html);
+  tests::PageFixture page;
+  ASSERT_TRUE(page.Load(server.Url("/large"), std::chrono::seconds(30)));
+  PageAutomation automation;
+  EXPECT_TRUE(automation.Attach(std::nullopt, platform::HandleOfWidget(GTK_WIDGET(page.view()))));
+  EXPECT_EQ(automation.GetLinkCount(), 100000);
+  EXPECT_EQ(platform::TextToUtf8(automation.GetTitle()), "large 大");
 }
 
 TEST_F(PageAutomationTest, AttachingAgainAppendsAndSetDocumentReplaces) {

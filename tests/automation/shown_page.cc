@@ -17,6 +17,7 @@ bool Shows(WebKitWebView* view, const std::string& url) {
 }  // namespace
 
 GtkWidget* NewAgentView() {
+  platform::PrepareWebContext();
   GtkWidget* view = webkit_web_view_new();
   platform::InstallPageAgent(WEBKIT_WEB_VIEW(view));
   return view;

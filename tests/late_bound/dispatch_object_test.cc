@@ -84,6 +84,26 @@ TEST_F(DispatchObjectTest, KeepsNumbersThatJsonCannotWrite) {
   EXPECT_EQ(platform::ReadNumber(box, "number"), fraction);
 }
 
+// A page text becomes a number by one rule, whether the page converts it (ReadNumber) or the
+// program does (ToNumber of the text read as a variant).
+TEST_F(DispatchObjectTest, TextsConvertToNumbersAlikeOnBothPaths) {
+  const struct {
+    const char* text;
+    double number;
+  } cases[] = {
+      {"42", 42},  {" \t-0.25\n", -0.25}, {"+7", 7},        {"1e3", 1000}, {".5", 0.5},  {"5.", 5},
+      {"0x1A", 0}, {"Infinity", 0},       {"-Infinity", 0}, {"NaN", 0},    {"1e400", 0}, {"", 0},
+      {"  ", 0},   {"12px", 0},           {"1,5", 0},       {"0b11", 0},   {"1e", 0},    {"--1", 0},
+  };
+  DispatchObject box = Element("box");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    ASSERT_TRUE(platform::WriteMember(box, "numberText", Text(c.text)));
+    EXPECT_EQ(platform::ReadNumber(box, "numberText"), c.number);
+    EXPECT_EQ(platform::ReadVariant(box, "numberText").ToNumber(), c.number);
+  }
+}
+
 TEST_F(DispatchObjectTest, ReadsAnObjectAsTextAsItsDefaultValue) {
   EXPECT_EQ(VariantValue(Element("home")).ToText(), FixtureServer().Url("/target?q=1"));
   EXPECT_EQ(VariantValue(Element("box")).ToText(), "");

@@ -82,6 +82,31 @@ TEST_F(WaitingTest, AKilledWebProcessGivesEmptyResultsAndALaterNavigationWorks) 
   EXPECT_EQ(platform::ReadText(link, "href"), "");
 }
 
+TEST_F(WaitingTest, AWebProcessKilledDuringACallEndsTheCallAtOnce) {
+  DispatchObject window = platform::ReadObject(Open("/busy"), "parentWindow");
+  ASSERT_FALSE(window.IsEmpty());
+  page.ExpectWebProcessTermination();
+  struct Kill {
+    WebKitWebView* view;
+    Clock::time_point at;
+  } kill{page.view(), {}};
+  g_timeout_add(
+      200,
+      [](gpointer data) -> gboolean {
+        auto* kill = static_cast<Kill*>(data);
+        kill->at = Clock::now();
+        webkit_web_view_terminate_web_process(kill->view);
+        return G_SOURCE_REMOVE;
+      },
+      &kill);
+  // The page would be busy far past the bound.
+  EXPECT_FALSE(platform::InvokeForTruth(window, "busy", {std::int32_t{5000}}));
+  const auto noticed = Clock::now();
+  ASSERT_NE(kill.at, Clock::time_point{}) << "the call ended before the process was killed";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(noticed - kill.at), 100ms);
+  EXPECT_TRUE(WaitUntil([this] { return page.terminations() == 1; }));
+}
+
 TEST_F(WaitingTest, InputDuringAWaitIsDeliveredAfterItInOrder) {
   DispatchObject window = platform::ReadObject(Open("/busy"), "parentWindow");
   GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -9,7 +9,8 @@
 namespace tests {
 
 PageFixture::PageFixture()
-    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
+    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_((platform::PrepareWebContext(), WEBKIT_WEB_VIEW(webkit_web_view_new()))) {
   platform::InstallPageAgent(view_);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);

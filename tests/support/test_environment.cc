@@ -1,10 +1,22 @@
 #include "tests/support/test_environment.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace tests {
 namespace {
+
+// Whether this machine grants the namespaces that the web process sandbox runs in: the sandbox's
+// own launcher is tried with the same kinds of namespace.
+bool SandboxStarts() {
+  int status = std::system(
+      "bwrap --unshare-user --unshare-pid --unshare-net --unshare-ipc --unshare-uts "
+      "--die-with-parent --ro-bind / / /bin/true >/dev/null 2>&1");
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 std::filesystem::path& Home() {
   static std::filesystem::path home;
@@ -28,8 +40,13 @@ std::filesystem::path EnterHermeticEnvironment(const char* prefix) {
   setenv("HOME", home.c_str(), 1);
   setenv("GSETTINGS_BACKEND", "memory", 1);
   setenv("NO_AT_BRIDGE", "1", 1);
-  // The sandbox of the web process needs namespaces that CI machines may not grant.
-  setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  // The web processes run sandboxed as in the program, where the machine allows it.
+  if (!SandboxStarts()) {
+    std::fprintf(stderr,
+                 "note: this machine grants no namespaces for the web process sandbox; the web "
+                 "processes run without it (WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1)\n");
+    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  }
   Home() = home;
   return home;
 }
