@@ -1,0 +1,74 @@
+// Which converter an answer goes to, by its Content-Type and, when that says nothing useful, by
+// what its first bytes look like.
+#include <cctype>
+
+#include "gateway/pages.h"
+
+namespace gateway {
+namespace {
+
+enum class Kind { Wml, Wbxml, Html, Unknown };
+
+std::string MediaType(std::string_view contentType) {
+  std::string type(contentType.substr(0, contentType.find(';')));
+  std::string lower;
+  for (char c : type) {
+    if (c != ' ' && c != '\t')
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lower;
+}
+
+Kind Sniff(std::string_view body) {
+  if (!body.empty() && body[0] >= 0x01 && body[0] <= 0x03) return Kind::Wbxml;
+  std::string head;
+  for (char c : body.substr(0, 512))
+    head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (head.find("<wml") != std::string::npos) return Kind::Wml;
+  if (head.find("<html") != std::string::npos || head.find("<!doctype html") != std::string::npos) {
+    return Kind::Html;
+  }
+  if (head.find("<?xml") != std::string::npos) return Kind::Wml;
+  return Kind::Unknown;
+}
+
+Kind KindOf(const OriginAnswer& answer) {
+  const std::string type = MediaType(answer.contentType);
+  if (type == "text/vnd.wap.wml") return Kind::Wml;
+  if (type == "application/vnd.wap.wmlc") return Kind::Wbxml;
+  if (type == "text/html" || type == "application/xhtml+xml" ||
+      type == "application/vnd.wap.xhtml+xml") {
+    return Kind::Html;
+  }
+  if (type.empty() || type == "text/plain" || type == "text/xml" || type == "application/xml" ||
+      type == "application/octet-stream") {
+    return Sniff(answer.body);
+  }
+  return Kind::Unknown;
+}
+
+// The text in the charset the answer declares; an unknown charset counts as none.
+std::string Text(const OriginAnswer& answer, std::string_view body) {
+  const std::string charset = DeclaredCharset(answer.contentType, body);
+  if (auto text = TextAsUtf8(body, charset)) return *std::move(text);
+  return TextAsUtf8(body, {}).value_or(std::string());
+}
+
+}  // namespace
+
+std::string ConvertAnswer(const OriginAnswer& answer) {
+  switch (KindOf(answer)) {
+    case Kind::Wml:
+      return WmlPage(answer, Text(answer, answer.body));
+    case Kind::Wbxml:
+      if (auto deck = WbxmlToWml(answer.body)) return WmlPage(answer, *deck);
+      return ErrorPage("无法显示", "这个二进制 WML 页面无法解码。", answer.address);
+    case Kind::Html:
+      return HtmlPage(answer, Text(answer, answer.body));
+    case Kind::Unknown:
+      break;
+  }
+  return ErrorPage("无法显示", "这个地址的内容不是 WML 或 HTML 页面。", answer.address);
+}
+
+}  // namespace gateway
