@@ -16,6 +16,7 @@ struct Response {
   std::string contentType = "text/html; charset=utf-8";
   std::string body;
   bool neverAnswer = false;  // keeps the request open and never responds
+  std::map<std::string, std::string> headers;  // sent besides Content-Type, e.g. Location
 };
 
 struct RecordedRequest {
@@ -25,6 +26,7 @@ struct RecordedRequest {
   std::string target;       // the request target exactly as sent, path and query
   std::string httpVersion;  // "HTTP/1.0" or "HTTP/1.1"
   std::map<std::string, std::string> headers;
+  std::string body;
 };
 
 // A loopback port that nothing listens on: bound for a moment, then released.
