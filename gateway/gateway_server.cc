@@ -23,8 +23,8 @@ using namespace std::string_view_literals;
 constexpr const char* kHtmlType = "text/html; charset=utf-8";
 // Pictures the browser draws as they come; anything that can carry script (SVG) is not one.
 constexpr std::string_view kPictureTypes[] = {
-    "image/png"sv,  "image/gif"sv,  "image/jpeg"sv,   "image/pjpeg"sv,
-    "image/bmp"sv,  "image/webp"sv, "image/x-icon"sv, "image/vnd.microsoft.icon"sv};
+    "image/png"sv, "image/gif"sv,  "image/jpeg"sv,   "image/pjpeg"sv,
+    "image/bmp"sv, "image/webp"sv, "image/x-icon"sv, "image/vnd.microsoft.icon"sv};
 constexpr std::string_view kWbmpType = "image/vnd.wap.wbmp";
 // How long a stopping gateway waits for its cancelled fetches to come back.
 constexpr guint kStopWaitMs = 2000;
@@ -54,11 +54,25 @@ bool NamesWbmp(const std::string& address) {
   return path.ends_with(".wbmp");
 }
 
+// The CSP source that allows exactly `script`, inline or as a "javascript:" link.
+std::string ScriptHash(std::string_view script) {
+  guint8 digest[32];
+  gsize size = sizeof digest;
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()),
+                    static_cast<gssize>(script.size()));
+  g_checksum_get_digest(checksum, digest, &size);
+  g_checksum_free(checksum);
+  gchar* base64 = g_base64_encode(digest, size);
+  std::string source = std::string("'sha256-") + base64 + "'";
+  g_free(base64);
+  return source;
+}
+
 void Respond(SoupServerMessage* message, guint status, const std::string& contentType,
              const std::string& body) {
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  soup_message_headers_replace(headers, "Content-Security-Policy",
-                               std::string(kContentSecurityPolicy).c_str());
+  soup_message_headers_replace(headers, "Content-Security-Policy", ContentSecurityPolicy().c_str());
   soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_replace(headers, "Referrer-Policy", "same-origin");
   soup_server_message_set_status(message, status, nullptr);
@@ -94,6 +108,28 @@ void RespondWithAnswer(SoupServerMessage* message, const OriginAnswer& answer) {
 }
 
 }  // namespace
+
+const std::string& ContentSecurityPolicy() {
+  static const std::string policy = [] {
+    GBytes* runtime = g_resources_lookup_data("/gateway/page/wml_runtime.js",
+                                              G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    std::string scripts;
+    if (runtime != nullptr) {
+      gsize size = 0;
+      const auto* text = static_cast<const char*>(g_bytes_get_data(runtime, &size));
+      scripts = ScriptHash(std::string_view(text, size));
+      g_bytes_unref(runtime);
+    }
+    for (std::string_view key : {"javascript:history.go(-1);", "javascript:location.reload();",
+                                 "javascript:history.go(1);"}) {
+      scripts += (scripts.empty() ? "" : " ") + ScriptHash(key);
+    }
+    return "default-src 'self'; script-src 'unsafe-hashes' " + scripts +
+           "; style-src 'self' 'unsafe-inline'; img-src 'self' data:; object-src 'none'; "
+           "base-uri 'none'; form-action 'self'";
+  }();
+  return policy;
+}
 
 struct Server::State {
   Bounds bounds;
@@ -188,8 +224,7 @@ struct Server::State {
     request.method = method;
     request.address = OriginAddress(typed);
     if (request.address.empty()) {
-      RespondError(message, SOUP_STATUS_OK, {"地址无效", "网关只取 http 和 https 地址。"},
-                   typed);
+      RespondError(message, SOUP_STATUS_OK, {"地址无效", "网关只取 http 和 https 地址。"}, typed);
       return;
     }
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
@@ -216,8 +251,7 @@ struct Server::State {
   void Forward(SoupServerMessage* message, OriginRequest request) {
     auto* exchange = new Exchange{.message = g_object_ref(message), .finishedHandler = 0};
     exchange->finishedHandler = g_signal_connect_swapped(
-        message, "finished",
-        G_CALLBACK(+[](Exchange* gone) { gone->gone = true; }), exchange);
+        message, "finished", G_CALLBACK(+[](Exchange* gone) { gone->gone = true; }), exchange);
     exchanges.insert(exchange);
     soup_server_message_pause(message);
     const std::string address = request.address;
@@ -241,15 +275,15 @@ Server::Server(std::uint16_t port, const Bounds& bounds) : state_(std::make_uniq
   std::mutex mutex;
   std::condition_variable started;
   bool ready = false;
-  bool listening = false;
+  // Only the state outlives the constructor; the locals it waits on are gone once it returns.
   state_->thread = std::thread([&, state = state_.get()] {
     g_main_context_push_thread_default(state->context);
-    listening = state->Listen(port);
+    const bool listening = state->Listen(port);
     {
       std::lock_guard lock(mutex);
       ready = true;
+      started.notify_one();
     }
-    started.notify_one();
     if (listening) {
       g_main_loop_run(state->loop);
       state->Stop();
@@ -263,11 +297,11 @@ Server::Server(std::uint16_t port, const Bounds& bounds) : state_(std::make_uniq
 Server::~Server() {
   if (state_->port != 0) {
     g_main_context_invoke(
-      state_->context,
-      [](gpointer loop) {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      },
+        state_->context,
+        [](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
         state_->loop);
   }
   state_->thread.join();

@@ -12,12 +12,10 @@
 
 namespace gateway {
 
-// Scripts come only from the page itself as the gateway wrote it; everything else the page loads
-// comes back through the gateway.
-inline constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data:; object-src 'none'; base-uri 'none'; form-action 'self'; "
-    "frame-ancestors 'self'";
+// The Content-Security-Policy of every answer: the only scripts that run are the gateway's page
+// runtime and its soft keys' "javascript:" links, each allowed by its hash; everything else the
+// page loads comes back through the gateway.
+const std::string& ContentSecurityPolicy();
 
 class Server {
  public:

@@ -191,8 +191,7 @@ struct OriginFetcher::Job {
   }
 
   void Redirect(guint status, const char* location) {
-    GUri* next = g_uri_parse_relative(soup_message_get_uri(message), location,
-                                      kUriFlags, nullptr);
+    GUri* next = g_uri_parse_relative(soup_message_get_uri(message), location, kUriFlags, nullptr);
     const std::string address = HttpAddress(next);
     if (address.empty()) {
       Fail({"地址无效", "网站转向了网关不能取的地址。"});
@@ -249,10 +248,11 @@ struct OriginFetcher::Job {
     FetchOutcome outcome;
     const char* type =
         soup_message_headers_get_one(soup_message_get_response_headers(message), "Content-Type");
-    outcome.answer = OriginAnswer{.address = TakeString(g_uri_to_string(soup_message_get_uri(message))),
-                                  .contentType = type != nullptr ? type : "",
-                                  .body = std::move(body),
-                                  .referrer = request.referrer};
+    outcome.answer =
+        OriginAnswer{.address = TakeString(g_uri_to_string(soup_message_get_uri(message))),
+                     .contentType = type != nullptr ? type : "",
+                     .body = std::move(body),
+                     .referrer = request.referrer};
     Finish(std::move(outcome));
   }
 
@@ -266,11 +266,13 @@ struct OriginFetcher::Job {
   }
 
   void FailTooLarge() {
-    Fail({"内容太大", "网站的回答超过了 " + std::to_string(bounds.maxAnswerBytes / 1024) +
-                          " KB 的上限。"});
+    Fail({"内容太大",
+          "网站的回答超过了 " + std::to_string(bounds.maxAnswerBytes / 1024) + " KB 的上限。"});
   }
 
-  void Fail(FetchFailure failure) { Finish(FetchOutcome{.answer = std::nullopt, .failure = failure}); }
+  void Fail(FetchFailure failure) {
+    Finish(FetchOutcome{.answer = std::nullopt, .failure = failure});
+  }
 
   void Finish(FetchOutcome outcome) {
     auto callback = std::move(done);
@@ -286,10 +288,10 @@ struct OriginFetcher::Job {
 
 OriginFetcher::OriginFetcher(const Bounds& bounds) : state_(std::make_unique<State>()) {
   state_->bounds = bounds;
-  state_->session = soup_session_new_with_options(
-      "user-agent", std::string(kWapUserAgent).c_str(), "timeout",
-      static_cast<guint>(bounds.connect.count()), "accept-language", "zh-CN, zh, en;q=0.5",
-      nullptr);
+  state_->session =
+      soup_session_new_with_options("user-agent", std::string(kWapUserAgent).c_str(), "timeout",
+                                    static_cast<guint>(bounds.connect.count()), "accept-language",
+                                    "zh-CN, zh, en;q=0.5", nullptr);
 }
 
 OriginFetcher::~OriginFetcher() {

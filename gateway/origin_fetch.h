@@ -33,10 +33,10 @@ inline constexpr std::string_view kWapUserAgent =
 
 struct OriginRequest {
   std::string method = "GET";  // GET or POST
-  std::string address;         // absolute http or https address
-  std::string contentType;     // of `body`, for POST
-  std::string body;
-  std::string referrer;  // absolute address of the deck that led here; empty when typed
+  std::string address{};       // absolute http or https address
+  std::string contentType{};   // of `body`, for POST
+  std::string body{};
+  std::string referrer{};  // absolute address of the deck that led here; empty when typed
 };
 
 // Why a fetch gave no answer: the title and the text of the error card.

@@ -50,8 +50,7 @@ std::optional<Wbmp> DecodeWbmp(std::string_view bytes) {
 std::string WbmpToPng(std::string_view bytes) {
   const std::optional<Wbmp> picture = DecodeWbmp(bytes);
   if (!picture) return {};
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8,
-                                     static_cast<int>(picture->width),
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, static_cast<int>(picture->width),
                                      static_cast<int>(picture->height));
   if (pixbuf == nullptr) return {};
   guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);

@@ -27,9 +27,9 @@ struct Reply {
 
 struct Ask {
   std::string method = "GET";
-  std::string contentType;
-  std::string body;
-  std::string referer;
+  std::string contentType{};
+  std::string body{};
+  std::string referer{};
 };
 
 // One request to the gateway; the bound is well above any the gateway keeps.
@@ -87,7 +87,7 @@ tests::Response Wml(std::string body) {
 }
 
 tests::Response Redirect(std::string location, unsigned status = 302) {
-  return {.status = status, .headers = {{"Location", std::move(location)}}};
+  return {.status = status, .body = "", .headers = {{"Location", std::move(location)}}};
 }
 
 class GatewayServerTest : public testing::Test {
@@ -118,7 +118,7 @@ TEST_F(GatewayServerTest, FetchesAsAWapBrowserAndAnswersWithTheConvertedDeck) {
   EXPECT_EQ(header("Referer"), referrer);
   EXPECT_EQ(reply.status, 200u);
   EXPECT_EQ(reply.contentType, "text/html; charset=utf-8");
-  EXPECT_EQ(reply.policy, kContentSecurityPolicy);
+  EXPECT_EQ(reply.policy, ContentSecurityPolicy());
   EXPECT_EQ(reply.body, ConvertAnswer({.address = address,
                                        .contentType = "text/vnd.wap.wml",
                                        .body = kDeck,
@@ -153,9 +153,8 @@ TEST_F(GatewayServerTest, RedirectsAreFollowedAndASeeOtherPostBecomesAGet) {
   origin_.Route("/deck.wml", Wml(kDeck));
   for (const char* path : {"/moved", "/posted"}) {
     origin_.ClearRequests();
-    const Reply reply = Send(Url(origin_.Url(path)), {.method = "POST",
-                                                      .contentType = "text/plain",
-                                                      .body = "x=1"});
+    const Reply reply = Send(Url(origin_.Url(path)),
+                             {.method = "POST", .contentType = "text/plain", .body = "x=1"});
     const auto requests = origin_.requests();
     ASSERT_EQ(requests.size(), 2u) << path;
     EXPECT_EQ(requests[1].path, "/deck.wml") << path;
@@ -202,15 +201,18 @@ const std::string kGif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
 
 INSTANTIATE_TEST_SUITE_P(
     Types, PictureTest,
-    testing::Values(Picture{"wbmp", {.contentType = "image/vnd.wap.wbmp", .body = kSmallWbmp},
-                            "/logo", "image/png", WbmpToPng(kSmallWbmp)},
-                    Picture{"wbmp_named_but_sent_as_text",
-                            {.contentType = "text/plain", .body = kSmallWbmp},
-                            "/logo.WBMP",
-                            "image/png",
-                            WbmpToPng(kSmallWbmp)},
-                    Picture{"gif", {.contentType = "image/gif", .body = kGif}, "/logo.gif",
-                            "image/gif", kGif}),
+    testing::Values(
+        Picture{"wbmp",
+                {.contentType = "image/vnd.wap.wbmp", .body = kSmallWbmp},
+                "/logo",
+                "image/png",
+                WbmpToPng(kSmallWbmp)},
+        Picture{"wbmp_named_but_sent_as_text",
+                {.contentType = "text/plain", .body = kSmallWbmp},
+                "/logo.WBMP",
+                "image/png",
+                WbmpToPng(kSmallWbmp)},
+        Picture{"gif", {.contentType = "image/gif", .body = kGif}, "/logo.gif", "image/gif", kGif}),
     [](const auto& info) { return std::string(info.param.description); });
 
 struct BadInput {
@@ -231,7 +233,7 @@ TEST_P(BadInputTest, GivesItsErrorCardWithinTheBound) {
   EXPECT_LT(took, kBounds.total + 2s);
   EXPECT_EQ(reply.status, 200u);
   EXPECT_EQ(reply.contentType, "text/html; charset=utf-8");
-  EXPECT_EQ(reply.policy, kContentSecurityPolicy);
+  EXPECT_EQ(reply.policy, ContentSecurityPolicy());
   EXPECT_NE(reply.body.find(input.title), std::string::npos) << reply.body;
   EXPECT_NE(reply.body.find(input.message), std::string::npos) << reply.body;
 }
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "无法连接网站", "无法取得这个地址："},
         BadInput{"silent_origin",
                  [](tests::LoopbackServer& origin) {
-                   return Routed(origin, "/silent", {.neverAnswer = true});
+                   return Routed(origin, "/silent", {.body = "", .neverAnswer = true});
                  },
                  "网站没有回答", "网站在 2 秒内没有回答。"},
         BadInput{"not_found",
@@ -288,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                    return Routed(origin, "/to-file", Redirect("file:///etc/passwd"));
                  },
                  "地址无效", "网站转向了网关不能取的地址。"},
-        BadInput{"ftp_scheme", [](tests::LoopbackServer&) { return std::string("ftp://example.com/a"); },
+        BadInput{"ftp_scheme",
+                 [](tests::LoopbackServer&) { return std::string("ftp://example.com/a"); },
                  "地址无效", "网关只取 http 和 https 地址。"},
         BadInput{"mailto_scheme",
                  [](tests::LoopbackServer&) { return std::string("mailto:someone@example.com"); },
@@ -326,14 +329,15 @@ TEST(OriginAddressTest, TypedAddressesBecomeHttpAddresses) {
       {"wap.example.com:8080/a.wml?x=%20", "http://wap.example.com:8080/a.wml?x=%20"},
       {"localhost:81", "http://localhost:81/"},
       {"HTTPS://wap.example.com/x", "https://wap.example.com/x"},
-      {"http://wap.example.com/a b", ""},
+      {"http://wap.example.com/a b", "http://wap.example.com/a%20b"},
       {"wtai://wp/mc;123", ""},
       {"javascript:alert(1)", ""},
       {"data:text/html,x", ""},
       {"file:///etc/passwd", ""},
       {"", ""},
   };
-  for (const TypedAddress& one : cases) EXPECT_EQ(OriginAddress(one.typed), one.address) << one.typed;
+  for (const TypedAddress& one : cases)
+    EXPECT_EQ(OriginAddress(one.typed), one.address) << one.typed;
   EXPECT_EQ(ReferrerOf("http://127.0.0.1:1/dir/wap.example.com/a.wml?x=1"),
             "http://wap.example.com/a.wml?x=1");
   EXPECT_EQ(ReferrerOf("http://127.0.0.1:1/other/wap.example.com/"), "");

@@ -15,8 +15,8 @@ struct Response {
   unsigned status = 200;
   std::string contentType = "text/html; charset=utf-8";
   std::string body;
-  bool neverAnswer = false;  // keeps the request open and never responds
-  std::map<std::string, std::string> headers;  // sent besides Content-Type, e.g. Location
+  bool neverAnswer = false;                      // keeps the request open and never responds
+  std::map<std::string, std::string> headers{};  // sent besides Content-Type, e.g. Location
 };
 
 struct RecordedRequest {
