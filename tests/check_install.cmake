@@ -6,7 +6,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/zelvanowap share/applications/zelvanowap.desktop
+foreach(file bin/zelvanowap bin/wapgate share/applications/zelvanowap.desktop
              share/icons/hicolor/scalable/apps/zelvanowap.svg)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")

@@ -6,12 +6,15 @@
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <vector>
 
 #include "gateway/conversion.h"
 #include "gateway/origin_fetch.h"
 #include "gateway/wbmp.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
 namespace gateway {
 namespace {
@@ -341,6 +344,97 @@ TEST(OriginAddressTest, TypedAddressesBecomeHttpAddresses) {
   EXPECT_EQ(ReferrerOf("http://127.0.0.1:1/dir/wap.example.com/a.wml?x=1"),
             "http://wap.example.com/a.wml?x=1");
   EXPECT_EQ(ReferrerOf("http://127.0.0.1:1/other/wap.example.com/"), "");
+}
+
+struct Ran {
+  bool ended = false;
+  int exitStatus = -1;
+  std::string out;
+};
+
+constexpr auto kPipes = static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                                      G_SUBPROCESS_FLAGS_STDERR_SILENCE);
+
+// Runs wapgate with `args` until it ends by itself or `stop` holds; then it gets SIGTERM.
+Ran RunWapgate(std::vector<const char*> args, const std::function<bool()>& stop = nullptr) {
+  args.insert(args.begin(), ZW_WAPGATE);
+  args.push_back(nullptr);
+  Ran ran;
+  GSubprocess* process = g_subprocess_newv(args.data(), kPipes, nullptr);
+  if (process == nullptr) return ran;
+  struct Waiting {
+    Ran* ran;
+    GSubprocess* process;
+  } waiting{&ran, process};
+  g_subprocess_communicate_utf8_async(
+      process, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* waiting = static_cast<Waiting*>(data);
+        char* out = nullptr;
+        g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr, nullptr);
+        waiting->ran->out = out != nullptr ? out : "";
+        g_free(out);
+        g_subprocess_wait(waiting->process, nullptr, nullptr);
+        waiting->ran->exitStatus = g_subprocess_get_exit_status(waiting->process);
+        waiting->ran->ended = true;
+      },
+      &waiting);
+  if (stop) {
+    if (!tests::WaitUntil([&] { return ran.ended || stop(); }, 10s)) ADD_FAILURE() << "never ready";
+    if (!ran.ended) g_subprocess_send_signal(process, SIGTERM);
+  }
+  if (!tests::WaitUntil([&] { return ran.ended; }, 10s)) {
+    g_subprocess_force_exit(process);
+    tests::WaitUntil([&] { return ran.ended; }, 10s);
+  }
+  g_object_unref(process);
+  return ran;
+}
+
+TEST(WapgateTest, ServesTheDemoOnTheGivenPortUntilTerminated) {
+  const std::string port = std::to_string(tests::ClosedLoopbackPort());
+  const std::string url = "http://127.0.0.1:" + port + "/dir/" + std::string(kDemoHost);
+  const std::string demo = ConvertAnswer(*DemoAnswer(OriginAddress(kDemoHost)));
+  bool served = false;
+  const Ran ran = RunWapgate({"--port", port.c_str()}, [&] {
+    SoupSession* session = soup_session_new_with_options("timeout", 2, nullptr);
+    SoupMessage* message = soup_message_new("GET", url.c_str());
+    GBytes* body = soup_session_send_and_read(session, message, nullptr, nullptr);
+    if (body != nullptr) {
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+      served = std::string(data, size) == demo;
+      g_bytes_unref(body);
+    }
+    g_object_unref(message);
+    g_object_unref(session);
+    return served;
+  });
+  EXPECT_TRUE(served);
+  EXPECT_TRUE(ran.ended);
+  EXPECT_EQ(ran.exitStatus, 0);
+  EXPECT_EQ(ran.out, "wapgate: http://127.0.0.1:" + port + "/dir/\n");
+}
+
+struct Usage {
+  const char* description;
+  std::vector<const char*> args;
+  int exitStatus;
+  bool usageOnStdout;
+};
+
+TEST(WapgateTest, HelpAndBadArgumentsGiveTheUsage) {
+  const Usage cases[] = {{"help", {"--help"}, 0, true},
+                         {"port_without_number", {"--port"}, 2, false},
+                         {"port_out_of_range", {"--port", "70000"}, 2, false},
+                         {"port_not_a_number", {"--port", "8o"}, 2, false},
+                         {"unknown", {"--verbose"}, 2, false}};
+  for (const Usage& usage : cases) {
+    const Ran ran = RunWapgate(usage.args);
+    EXPECT_TRUE(ran.ended) << usage.description;
+    EXPECT_EQ(ran.exitStatus, usage.exitStatus) << usage.description;
+    EXPECT_EQ(ran.out.starts_with("Usage: wapgate"), usage.usageOnStdout) << usage.description;
+  }
 }
 
 }  // namespace
