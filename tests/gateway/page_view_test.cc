@@ -171,6 +171,22 @@ TEST_F(PageViewTest, VariablesAreSubstitutedAsText) {
   EXPECT_TRUE(asked);
 }
 
+TEST_F(PageViewTest, ScriptInTheDeckShowsAsText) {
+  Serve("/evil.wml",
+        Deck("<card id=\"a\" title=\"Evil\"><p>&lt;script&gt;window.ran = 1&lt;/script&gt; "
+             "javascript:window.ran = 2</p><p><anchor>set<go href=\"#b\"><setvar name=\"x\" "
+             "value=\"&lt;img src=x onerror=&quot;window.ran = 3&quot;&gt;\"/></go></anchor></p>"
+             "</card><card id=\"b\" title=\"Set\"><p>$(x)</p></card>"));
+  ASSERT_TRUE(Open("/evil.wml"));
+  EXPECT_EQ(ShownText().rfind("<script>window.ran = 1</script> javascript:window.ran = 2", 0), 0u);
+  Click("a[data-task]");
+  ASSERT_TRUE(TitleBecomes("Set"));
+  EXPECT_EQ(ShownText(), "<img src=x onerror=\"window.ran = 3\">");
+  tests::Pump(200ms);
+  EXPECT_EQ(Eval("String(window.ran) + document.querySelectorAll('.zw-content img').length"),
+            "undefined0");
+}
+
 TEST_F(PageViewTest, InputsAndSelectsSetVariables) {
   Serve("/choose.wml",
         Deck("<card id=\"c\" title=\"Choose\"><p><input name=\"pin\" format=\"4N\"/>"
