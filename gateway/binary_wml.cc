@@ -13,6 +13,8 @@ std::optional<std::string> WbxmlToWml(std::string_view wbxml) {
   if (wbxml_conv_wbxml2xml_create(&conv) != WBXML_OK) return std::nullopt;
   wbxml_conv_wbxml2xml_set_gen_type(conv, WBXML_GEN_XML_COMPACT);
   wbxml_conv_wbxml2xml_set_charset(conv, WBXML_CHARSET_UTF_8);
+  // Text runs keep their spaces, as the deck had them between words and elements.
+  wbxml_conv_wbxml2xml_enable_preserve_whitespaces(conv);
   WB_UTINY* xml = nullptr;
   WB_ULONG xmlLength = 0;
   std::string copy(wbxml);  // the decoder takes a writable buffer

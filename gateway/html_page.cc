@@ -87,9 +87,8 @@ void Rewrite(xmlNode* node, const std::string& base) {
           if (target.empty()) {
             dropped.push_back(attr);
           } else {
-            xmlNodeSetContent(reinterpret_cast<xmlNode*>(attr), nullptr);
-            xmlNodeAddContent(reinterpret_cast<xmlNode*>(attr),
-                              reinterpret_cast<const xmlChar*>(target.c_str()));
+            xmlSetNsProp(child, attr->ns, attr->name,
+                         reinterpret_cast<const xmlChar*>(target.c_str()));
           }
         }
       }

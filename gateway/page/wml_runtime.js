@@ -36,15 +36,18 @@
     }
   }
 
+  // Percent-decoding that leaves a malformed text as it is.
+  function decode(text) {
+    try {
+      return decodeURIComponent(text);
+    } catch (e) {
+      return text;
+    }
+  }
+
   function convert(value, conversion) {
     if (conversion === 'e') return encodeURIComponent(value);
-    if (conversion === 'u') {
-      try {
-        return decodeURIComponent(value);
-      } catch (e) {
-        return value;
-      }
-    }
+    if (conversion === 'u') return decode(value);
     return value;
   }
 
@@ -75,7 +78,7 @@
     }
     if (url.protocol !== 'http:' && url.protocol !== 'https:') return null;
     const deck = new URL(data.address);
-    const hash = decodeURIComponent(url.hash.slice(1));
+    const hash = decode(url.hash.slice(1));
     url.hash = '';
     if (url.href === deck.href && (hash === '' || card(hash))) return {card: hash};
     return {page: data.gateway + url.href + (hash ? '#' + encodeURIComponent(hash) : '')};
@@ -313,7 +316,7 @@
 
   // Which way the user came, from the context's own history of cards.
   function enter() {
-    const id = decodeURIComponent(window.location.hash.slice(1));
+    const id = decode(window.location.hash.slice(1));
     const section = card(id) || cards[0];
     const key = data.address + '#' + section.dataset.card;
     const stack = history();

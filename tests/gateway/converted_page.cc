@@ -31,6 +31,11 @@ void Walk(const xmlNode* node, bool shown, ConvertedPage& page) {
       if (HasProp(node, attribute))
         page.addresses.push_back({name, attribute, Prop(node, attribute)});
     }
+    for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
+      if (xmlStrncasecmp(attr->name, reinterpret_cast<const xmlChar*>("on"), 2) == 0) {
+        page.handlers.push_back(reinterpret_cast<const char*>(attr->name));
+      }
+    }
     if (std::strcmp(name, "script") == 0) {
       page.scripts.push_back(Prop(node, "type"));
       continue;

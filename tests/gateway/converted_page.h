@@ -16,6 +16,7 @@ struct ConvertedPage {
   std::string title;
   std::vector<PageAddress> addresses;  // every href, src and action in the page
   std::vector<std::string> scripts;    // the type attribute of each script element
+  std::vector<std::string> handlers;   // every on... attribute
   std::string text;                    // the text of the shown card(s), tags left out
   bool errorCard = false;
 };
