@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "gateway/conversion.h"
@@ -241,6 +244,17 @@ TEST_P(BadInputTest, GivesItsErrorCardWithinTheBound) {
   EXPECT_NE(reply.body.find(input.message), std::string::npos) << reply.body;
 }
 
+// Bytes that are no deck, no page and no picture, the same on every run.
+std::string Garbage() {
+  std::string bytes;
+  unsigned value = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    value = value * 1103515245 + 12345;
+    bytes += static_cast<char>(value >> 16);
+  }
+  return bytes;
+}
+
 std::string Routed(tests::LoopbackServer& origin, const std::string& path,
                    tests::Response response) {
   origin.Route(path, std::move(response));
@@ -273,6 +287,18 @@ INSTANTIATE_TEST_SUITE_P(
                    return Routed(origin, "/huge", Wml(std::string(200 * 1024, 'x')));
                  },
                  "内容太大", "网站的回答超过了 64 KB 的上限。"},
+        BadInput{"binary_garbage",
+                 [](tests::LoopbackServer& origin) {
+                   return Routed(origin, "/garbage",
+                                 {.contentType = "application/octet-stream", .body = Garbage()});
+                 },
+                 "无法显示", "这个地址的内容不是 WML 或 HTML 页面。"},
+        BadInput{"binary_garbage_as_wmlc",
+                 [](tests::LoopbackServer& origin) {
+                   return Routed(origin, "/garbage.wmlc",
+                                 {.contentType = "application/vnd.wap.wmlc", .body = Garbage()});
+                 },
+                 "无法显示", "这个二进制 WML 页面无法解码。"},
         BadInput{"redirect_loop",
                  [](tests::LoopbackServer& origin) {
                    origin.Route("/loop-b", Redirect("/loop-a"));
@@ -313,6 +339,31 @@ TEST_F(GatewayServerTest, OnlyDirAddressesAndGetOrPostAreServed) {
   EXPECT_EQ(Send("http://127.0.0.1:" + std::to_string(gateway_.port()) + "/other").status, 404u);
   EXPECT_EQ(Send(Url(origin_.Url("/deck.wml")), {.method = "PUT"}).status, 405u);
   EXPECT_TRUE(origin_.requests().empty());
+}
+
+// The local addresses that listen on `port`, as the kernel lists them (hex, as in /proc/net).
+std::vector<std::string> ListeningAddresses(std::uint16_t port) {
+  std::vector<std::string> addresses;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, ":%04X", port);
+      if (state == "0A" && local.ends_with(suffix)) {
+        addresses.push_back(local.substr(0, local.size() - 5));
+      }
+    }
+  }
+  return addresses;
+}
+
+TEST_F(GatewayServerTest, ListensOnLoopbackOnly) {
+  EXPECT_EQ(ListeningAddresses(gateway_.port()), std::vector<std::string>{"0100007F"});
 }
 
 TEST_F(GatewayServerTest, ATakenPortGivesNoGatewayAndSaysWhy) {
