@@ -131,6 +131,31 @@ TEST_F(GatewayServerTest, FetchesAsAWapBrowserAndAnswersWithTheConvertedDeck) {
                                        .referrer = referrer}));
 }
 
+TEST_F(GatewayServerTest, TheBrowsersRefererDecidesTheDecksAccessRules) {
+  const std::string deck =
+      "<?xml version=\"1.0\"?>\n<wml><head><access/></head>"
+      "<card id=\"c\" title=\"Guarded\"><p>inside</p></card></wml>";
+  origin_.Route("/guarded.wml", Wml(deck));
+  struct Case {
+    const char* description;
+    std::string from;  // origin address of the deck the browser came from; empty when typed
+    bool allowed;
+  };
+  const Case cases[] = {{"typed", "", true},
+                        {"from_the_same_site", origin_.Url("/home.wml"), true},
+                        {"from_another_site", "http://elsewhere.example/home.wml", false}};
+  const std::string address = origin_.Url("/guarded.wml");
+  for (const Case& one : cases) {
+    const Reply reply = Send(Url(address), {.referer = one.from.empty() ? "" : Url(one.from)});
+    EXPECT_EQ(reply.body, ConvertAnswer({.address = address,
+                                         .contentType = "text/vnd.wap.wml",
+                                         .body = deck,
+                                         .referrer = one.from}))
+        << one.description;
+    EXPECT_EQ(reply.body.find("inside") != std::string::npos, one.allowed) << one.description;
+  }
+}
+
 TEST_F(GatewayServerTest, AnAddressWithoutSchemeIsHttp) {
   origin_.Route("/deck.wml", Wml(kDeck));
   const Reply reply = Send(Url(origin_.host() + "/deck.wml"));
