@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                 WbmpToPng(kSmallWbmp)},
         Picture{"wbmp_named_but_sent_as_text",
                 {.contentType = "text/plain", .body = kSmallWbmp},
-                "/logo.WBMP",
+                "/logo.WBMP;jsessionid=7",
                 "image/png",
                 WbmpToPng(kSmallWbmp)},
         Picture{"gif", {.contentType = "image/gif", .body = kGif}, "/logo.gif", "image/gif", kGif}),
