@@ -236,7 +236,6 @@ class DeckRenderer {
 
   int AddTask(const xmlNode* task);
   int AddHrefTask(std::string_view href);
-  std::string TaskHref(int task) const;
   std::string LinkHtml(int task, const std::string& inner, std::string_view href,
                        const char* cls) const;
   void Children(const xmlNode* node, std::string& out);
@@ -251,16 +250,16 @@ class DeckRenderer {
 
   const OriginAnswer& answer_;
   std::string deck_;
-  std::vector<std::string> tasks_;      // as JSON
-  std::vector<std::string> taskHrefs_;  // the link each task follows without the runtime
+  struct Task {
+    std::string json;
+    std::string href;  // the link it follows without the runtime; empty for none
+    bool inert;        // a go to an address the gateway does not fetch
+  };
+  std::vector<Task> tasks_;
   std::vector<Do> templateDos_;
   std::map<std::string, int> templateEvents_;
   CardState* card_ = nullptr;
 };
-
-std::string DeckRenderer::TaskHref(int task) const {
-  return task < 0 ? std::string() : taskHrefs_[task];
-}
 
 int DeckRenderer::AddTask(const xmlNode* task) {
   std::string json = "{\"kind\":" + Json(Lower(reinterpret_cast<const char*>(task->name)));
@@ -285,15 +284,17 @@ int DeckRenderer::AddTask(const xmlNode* task) {
     href = GatewayAddress(deck_, "");
   }
   json += ",\"setvars\":[" + setvars + "]}";
-  tasks_.push_back(std::move(json));
-  taskHrefs_.push_back(std::move(href));
+  const bool inert = Is(task, "go") && href.empty();
+  tasks_.push_back({std::move(json), std::move(href), inert});
   return static_cast<int>(tasks_.size()) - 1;
 }
 
 int DeckRenderer::AddHrefTask(std::string_view target) {
-  tasks_.push_back("{\"kind\":\"go\",\"href\":" + Json(target) +
-                   ",\"method\":\"get\",\"fields\":[],\"setvars\":[]}");
-  taskHrefs_.push_back(GatewayAddress(deck_, WithoutVariables(target)));
+  std::string href = GatewayAddress(deck_, WithoutVariables(target));
+  const bool inert = href.empty();
+  tasks_.push_back({"{\"kind\":\"go\",\"href\":" + Json(target) +
+                        ",\"method\":\"get\",\"fields\":[],\"setvars\":[]}",
+                    std::move(href), inert});
   return static_cast<int>(tasks_.size()) - 1;
 }
 
@@ -301,9 +302,9 @@ int DeckRenderer::AddHrefTask(std::string_view target) {
 // is not one the gateway fetches (wtai:, mailto:, javascript:, ...).
 std::string DeckRenderer::LinkHtml(int task, const std::string& inner, std::string_view shown,
                                    const char* cls) const {
-  const std::string href = TaskHref(task);
+  const std::string href = task < 0 ? std::string() : tasks_[task].href;
   std::string out = std::string("<a class=\"") + cls;
-  if (href.empty() && task >= 0 && tasks_[task].starts_with("{\"kind\":\"go\"")) {
+  if (task >= 0 && tasks_[task].inert) {
     return out + " zw-inert\" title=\"" + EscapeHtml(shown) + "\">" + inner + "</a>";
   }
   out += "\"";
@@ -591,6 +592,7 @@ bool AccessAllowed(const xmlNode* wml, const std::string& deck, const std::strin
   bool allowed = false;
   if (deckUri && fromUri && g_uri_get_host(fromUri)) {
     std::string domain = Lower(Trim(Attr(access, "domain")));
+    while (domain.starts_with('.')) domain.erase(0, 1);
     if (domain.empty()) domain = Lower(g_uri_get_host(deckUri) ? g_uri_get_host(deckUri) : "");
     std::string path = Trim(Attr(access, "path"));
     if (path.empty()) path = "/";
@@ -633,7 +635,7 @@ std::string DeckRenderer::Render(const xmlNode* wml) {
   if (first) return ErrorPage("无法显示", "这个 WML 页面里没有卡片。", answer_.address);
 
   std::string tasks;
-  for (const std::string& task : tasks_) tasks += (tasks.empty() ? "" : ",") + task;
+  for (const Task& task : tasks_) tasks += (tasks.empty() ? "" : ",") + task.json;
   const std::string json = "{\"address\":" + Json(deck_) + ",\"gateway\":" + Json(kGatewayPath) +
                            ",\"tasks\":[" + tasks + "],\"cards\":[" + cardsJson + "]}";
   return PhonePage(firstTitle.empty() ? answer_.address : firstTitle, cards, json);

@@ -184,8 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConversionTest, PageHasTheScreenAndTheThreeSoftKeys) {
   const std::string page = Convert(Card("<p>x</p>"));
-  EXPECT_NE(page.find("left: 263px; top: 221px; width: 520px; height: 572px;"), std::string::npos);
-  EXPECT_NE(page.find("width: 980px; height: 980px;"), std::string::npos);
   int javascriptLinks = 0;
   for (const tests::PageAddress& address : tests::ReadPage(page).addresses) {
     if (address.value.starts_with("javascript:")) ++javascriptLinks;

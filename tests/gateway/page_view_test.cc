@@ -171,6 +171,24 @@ TEST_F(PageViewTest, VariablesAreSubstitutedAsText) {
   EXPECT_TRUE(asked);
 }
 
+// The phone screen is where the browser's 520 x 572 viewport shows a 980 x 980 page, for a deck
+// and for an HTML page whose own styles try to move it.
+TEST_F(PageViewTest, ScreenSitsWhereTheViewportShowsIt) {
+  Serve("/deck.wml", Deck("<card title=\"T\"><p>x</p></card>"));
+  origin_.Route("/page.html",
+                "<html><head><style>body{margin:40px;width:300px} div{margin:30px}</style></head>"
+                "<body><div>moved?</div></body></html>");
+  for (const char* path : {"/deck.wml", "/page.html"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Eval("const r = document.querySelector('.zw-screen').getBoundingClientRect();"
+                   "const b = document.body.getBoundingClientRect();"
+                   "[r.left + scrollX, r.top + scrollY, r.width, r.height, b.width, b.height]"
+                   ".join(',')"),
+              "263,221,520,572,980,980");
+  }
+}
+
 TEST_F(PageViewTest, ScriptInTheDeckShowsAsText) {
   Serve("/evil.wml",
         Deck("<card id=\"a\" title=\"Evil\"><p>&lt;script&gt;window.ran = 1&lt;/script&gt; "
