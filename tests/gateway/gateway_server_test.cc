@@ -312,6 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
                    return Routed(origin, "/huge", Wml(std::string(200 * 1024, 'x')));
                  },
                  "内容太大", "网站的回答超过了 64 KB 的上限。"},
+        BadInput{"huge_answer_in_chunks",
+                 [](tests::LoopbackServer& origin) {
+                   tests::Response huge = Wml(std::string(200 * 1024, 'x'));
+                   huge.headers = {{"Transfer-Encoding", "chunked"}};
+                   return Routed(origin, "/huge-chunked", huge);
+                 },
+                 "内容太大", "网站的回答超过了 64 KB 的上限。"},
         BadInput{"binary_garbage",
                  [](tests::LoopbackServer& origin) {
                    return Routed(origin, "/garbage",
