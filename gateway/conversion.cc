@@ -34,7 +34,10 @@ Kind Sniff(std::string_view body) {
 
 Kind KindOf(const OriginAnswer& answer) {
   const std::string type = MediaType(answer.contentType);
-  if (type == "text/vnd.wap.wml") return Kind::Wml;
+  // Servers of the time sent compiled decks under the text type too; WML text never starts
+  // with the WBXML version byte.
+  if (type == "text/vnd.wap.wml")
+    return Sniff(answer.body) == Kind::Wbxml ? Kind::Wbxml : Kind::Wml;
   if (type == "application/vnd.wap.wmlc") return Kind::Wbxml;
   if (type == "text/html" || type == "application/xhtml+xml" ||
       type == "application/vnd.wap.xhtml+xml") {

@@ -468,11 +468,14 @@ TEST(ConversionTest, BinaryWmlDecodesToTheSameCard) {
   const std::string body(reinterpret_cast<const char*>(wbxml), length);
   std::free(wbxml);
 
-  const std::string html = Convert(body, "application/vnd.wap.wmlc");
-  const tests::ConvertedPage page = tests::ReadPage(html);
-  EXPECT_FALSE(page.errorCard);
-  EXPECT_NE(page.text.find("Binary deck"), std::string::npos) << page.text;
-  EXPECT_NE(html.find("href=\"/dir/http://wap.example.com/shop/n.wml\""), std::string::npos);
+  // Under its own type, and under the text type as misconfigured servers sent it.
+  for (const char* type : {"application/vnd.wap.wmlc", "text/vnd.wap.wml"}) {
+    const std::string html = Convert(body, type);
+    const tests::ConvertedPage page = tests::ReadPage(html);
+    EXPECT_FALSE(page.errorCard) << type;
+    EXPECT_NE(page.text.find("Binary deck"), std::string::npos) << page.text;
+    EXPECT_NE(html.find("href=\"/dir/http://wap.example.com/shop/n.wml\""), std::string::npos);
+  }
 }
 
 TEST(ConversionTest, HtmlPassesThroughWithAddressesRewrittenAndScriptsRemoved) {

@@ -138,14 +138,27 @@ TEST_F(PageViewTest, PostedFieldsArriveAtTheOrigin) {
   EXPECT_TRUE(asked);
 }
 
-TEST_F(PageViewTest, TimerFiresItsEvent) {
-  Serve("/timer.wml",
-        Deck("<card id=\"wait\" title=\"Waiting\" ontimer=\"#done\"><timer name=\"t\" value=\"5\"/>"
-             "<p>wait</p></card><card id=\"done\" title=\"Done\"><p>t=$(t)</p></card>"));
+// The timer fires once the card was entered forward (whose event ran first); the soft keys of the
+// deck, the card's shadowing the template's by name, and a new context that clears variables.
+TEST_F(PageViewTest, TimerEventsSoftKeysAndNewContext) {
+  Serve(
+      "/timer.wml",
+      Deck("<template><do type=\"options\" name=\"k\" label=\"Template\"><go href=\"#wait\"/>"
+           "</do></template>"
+           "<card id=\"wait\" title=\"Waiting\" ontimer=\"#done\"><onevent type=\"onenterforward\">"
+           "<refresh><setvar name=\"seen\" value=\"yes\"/></refresh></onevent>"
+           "<timer name=\"t\" value=\"5\"/><p>wait</p></card>"
+           "<card id=\"done\" title=\"Done\"><do type=\"options\" name=\"k\" label=\"Own\">"
+           "<go href=\"#fresh\"/></do><p>t=$(t) seen=$(seen)</p></card>"
+           "<card id=\"fresh\" title=\"Fresh\" newcontext=\"true\"><p>seen=$(seen)</p></card>"));
   ASSERT_TRUE(Open("/timer.wml"));
   EXPECT_EQ(Title(), "Waiting");
+  EXPECT_EQ(Eval("document.querySelector('section:not([hidden]) .zw-do').textContent"), "Template");
   ASSERT_TRUE(TitleBecomes("Done", 5s));
-  EXPECT_EQ(ShownText(), "t=0");
+  EXPECT_EQ(ShownText(), "t=0 seen=yesOwn");
+  Click("section:not([hidden]) .zw-do a");
+  ASSERT_TRUE(TitleBecomes("Fresh"));
+  EXPECT_EQ(ShownText(), "seen=Template");
 }
 
 TEST_F(PageViewTest, VariablesAreSubstitutedAsText) {
