@@ -23,7 +23,9 @@ struct Settings {
 // The values this build was configured with.
 const Settings& BuiltInSettings();
 
-// "http://" + gateway host + "/dir/": every WAP address is appended to it unchanged.
+// "http://" + gateway host + "/dir/": every WAP address is appended to it unchanged. An empty
+// gateway host stands for the embedded gateway, which the entry starts and names before any
+// window opens.
 Text GatewayPrefix(const Settings& settings);
 
 // "http://" + site host.

@@ -5,6 +5,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev-bin
+  libxml2-dev libwbxml2-dev libgdk-pixbuf-2.0-dev
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev

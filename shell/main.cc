@@ -1,5 +1,10 @@
 // The program takes nothing from its command line or environment: its settings are built in.
 #include "platform/settings.h"
+#include "shell/embedded_gateway.h"
 #include "shell/main_window.h"
 
-int main() { return shell::RunProgram(platform::BuiltInSettings()); }
+int main() {
+  platform::Settings settings = platform::BuiltInSettings();
+  const shell::EmbeddedGateway gateway(settings);
+  return shell::RunProgram(settings);
+}

@@ -8,7 +8,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/zelvanowap share/applications/zelvanowap.desktop
+foreach(file bin/zelvanowap bin/wapgate share/applications/zelvanowap.desktop
              share/icons/hicolor/scalable/apps/zelvanowap.svg
              include/zelvanowap/automation/page_automation.h
              include/zelvanowap/platform/dispatch_object.h)

@@ -12,6 +12,7 @@
 
 #include <csignal>
 
+#include "gateway/conversion.h"
 #include "platform/native_windows.h"
 #include "tests/platform/templates/test_windows.h"
 #include "tests/support/loopback_server.h"
@@ -273,6 +274,52 @@ TEST(ProgramTest, ExitsWithZeroWhenItsWindowIsClosed) {
   ASSERT_TRUE(up) << "the program's window did not come up";
   ASSERT_TRUE(WIFEXITED(status)) << "the program did not end when its window was closed";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The caption the window manager shows for `window`, as UTF-8; empty when it has none.
+std::string WindowName(Display* display, ::Window window) {
+  GdkDisplay* gdkDisplay = gdk_x11_lookup_xdisplay(display);
+  gdk_x11_display_error_trap_push(gdkDisplay);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    name.assign(reinterpret_cast<const char*>(data), items);
+    XFree(data);
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+  return name;
+}
+
+// The program as installed, on its built-in settings: its own gateway shows the demo site.
+TEST(ProgramTest, AFreshStartShowsTheDemoHomeDeck) {
+  const platform::Settings& builtIn = platform::BuiltInSettings();
+  if (!builtIn.gatewayHost.empty() || builtIn.startSite != gateway::kDemoHost) {
+    GTEST_SKIP() << "built with GATEWAY_HOST or START_SITE set";
+  }
+  char* argv[] = {const_cast<char*>(ZW_PROGRAM), nullptr};
+  GPid pid = 0;
+  GSpawnChildSetupFunc dieWithTest = [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGKILL); };
+  ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, dieWithTest, nullptr,
+                            &pid, nullptr));
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  std::string caption;
+  tests::WaitUntil(
+      [&] {
+        const ::Window window = ToplevelOfProcess(display, pid);
+        caption = window != 0 ? WindowName(display, window) : "";
+        return caption == "Zelvanowap 演示 - Zelvanowap浏览器";
+      },
+      30000ms);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  g_spawn_close_pid(pid);
+  EXPECT_EQ(caption, "Zelvanowap 演示 - Zelvanowap浏览器");
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ struct LoopbackServer::State {
           (*static_cast<std::map<std::string, std::string>*>(headers))[name] = value;
         },
         &request.headers);
+    GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
+    request.body.assign(bytes != nullptr ? bytes : "", size);
+    g_bytes_unref(body);
 
     Response response{.status = 404, .contentType = "text/html", .body = "<h1>Not found</h1>"};
     {
@@ -105,8 +110,11 @@ struct LoopbackServer::State {
       return;
     }
     soup_server_message_set_status(msg, response.status, nullptr);
-    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control",
-                                 "no-store");
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+    soup_message_headers_replace(headers, "Cache-Control", "no-store");
+    for (const auto& [name, value] : response.headers) {
+      soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    }
     soup_server_message_set_response(msg, response.contentType.c_str(), SOUP_MEMORY_COPY,
                                      response.body.data(), response.body.size());
   }
@@ -142,10 +150,12 @@ LoopbackServer::LoopbackServer(Threading threading) : state_(std::make_unique<St
     g_main_context_push_thread_default(state->context);
     state->Start();
     {
+      // Notified under the lock: once the constructor sees `ready` it returns and the
+      // condition variable, a local of it, is gone.
       std::lock_guard lock(startMutex);
       ready = true;
+      started.notify_one();
     }
-    started.notify_one();
     g_main_loop_run(state->loop);
     state->Stop();
     g_main_context_pop_thread_default(state->context);

@@ -20,6 +20,7 @@ struct Response {
   // When not empty: written to the connection as it stands in place of an answer, which then
   // closes (for answers no HTTP server would give). Keep it small on a MainContext server.
   std::string raw = {};
+  std::map<std::string, std::string> headers{};  // sent besides Content-Type, e.g. Location
 };
 
 struct RecordedRequest {
@@ -29,6 +30,7 @@ struct RecordedRequest {
   std::string target;       // the request target exactly as sent, path and query
   std::string httpVersion;  // "HTTP/1.0" or "HTTP/1.1"
   std::map<std::string, std::string> headers;
+  std::string body;
 };
 
 // A loopback port that nothing listens on: bound for a moment, then released.
