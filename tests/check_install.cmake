@@ -7,7 +7,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file bin/zelvanowap share/applications/zelvanowap.desktop
-             share/icons/hicolor/scalable/apps/zelvanowap.svg)
+             share/icons/hicolor/scalable/apps/zelvanowap.svg share/man/man1/zelvanowap.1)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

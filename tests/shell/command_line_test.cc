@@ -1,0 +1,80 @@
+// The command line as the desktop entry and a user give it.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace shell {
+namespace {
+
+struct ArgumentsCase {
+  const char* description;
+  std::vector<const char*> arguments;  // after the program's name
+  std::optional<int> exitCode;
+  const char* out;        // a text the standard output holds; "" for none at all
+  const char* err;        // a text the standard error holds; "" for none at all
+  const char* startSite;  // afterwards
+};
+
+std::string Contents(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+class CommandLineTest : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(CommandLineTest, ReadsTheArguments) {
+  const ArgumentsCase& given = GetParam();
+  std::vector<const char*> argv{"zelvanowap"};
+  argv.insert(argv.end(), given.arguments.begin(), given.arguments.end());
+  platform::Settings settings;
+  settings.startSite = "start";
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(ReadCommandLine(static_cast<int>(argv.size()), argv.data(), settings, out, err),
+            given.exitCode);
+  const std::string printed = Contents(out), complained = Contents(err);
+  std::fclose(out);
+  std::fclose(err);
+  if (*given.out == '\0') {
+    EXPECT_EQ(printed, "");
+  }
+  EXPECT_NE(printed.find(given.out), std::string::npos) << printed;
+  if (*given.err == '\0') {
+    EXPECT_EQ(complained, "");
+  }
+  EXPECT_NE(complained.find(given.err), std::string::npos) << complained;
+  EXPECT_EQ(settings.startSite, given.startSite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    testing::Values(
+        ArgumentsCase{"None", {}, std::nullopt, "", "", "start"},
+        ArgumentsCase{"Help", {"--help"}, 0, "Usage: zelvanowap [WAP-ADDRESS]", "", "start"},
+        ArgumentsCase{"Version", {"--version"}, 0, "zelvanowap V5.2\n", "", "start"},
+        ArgumentsCase{
+            "Address", {"wap.example.com/a?b=1"}, std::nullopt, "", "", "wap.example.com/a?b=1"},
+        ArgumentsCase{"AddressWithScheme",
+                      {"http://wap.example.com"},
+                      std::nullopt,
+                      "",
+                      "",
+                      "http://wap.example.com"},
+        ArgumentsCase{"EmptyAddressKeepsTheStartSite", {""}, std::nullopt, "", "", "start"},
+        ArgumentsCase{"AddressAfterTheOptionsEnd", {"--", "-odd"}, std::nullopt, "", "", "-odd"},
+        ArgumentsCase{
+            "UnknownOption", {"--fullscreen"}, 2, "", "unknown option --fullscreen", "start"},
+        ArgumentsCase{"ToolkitOption", {"--display=:9"}, 2, "", "Usage:", "start"},
+        ArgumentsCase{"TwoAddresses", {"a", "b"}, 2, "", "only one address", "start"}),
+    [](const auto& info) { return std::string(info.param.description); });
+
+}  // namespace
+}  // namespace shell
