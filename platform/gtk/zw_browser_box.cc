@@ -54,9 +54,9 @@ const char* NavigationScript() {
   return static_cast<const char*>(g_bytes_get_data(script, nullptr));
 }
 
-// Web processes of a page that allocates without bound are ended once they pass this. The
-// gateway's pages are small: a view showing one uses about 150 MB, so 512 MB leaves room for any
-// page a phone site makes and stops a runaway page within a second or two of polling.
+// A web process that passes this is ended. A view on a gateway page takes about 170 MB and a page
+// of 1,000 frames about 830 MB; 1.5 GB leaves room for both, while a page allocating without bound
+// is stopped at about 2 GB within a second, polled every half second.
 constexpr guint kWebProcessMemoryLimitMb = 1536;
 constexpr double kMemoryPollSeconds = 0.5;
 // How often a written address that has not committed yet is looked at: longer than a web process
