@@ -353,6 +353,9 @@ INSTANTIATE_TEST_SUITE_P(
         SameDocumentCase{"FragmentLink", "document.getElementById('next').click(); 1", false},
         SameDocumentCase{"BackToTheSameDocument", "document.getElementById('next').click(); 1",
                          true},
+        SameDocumentCase{"SameFragmentAgain",
+                         "location.hash = '#card2'; document.getElementById('next').click(); 1",
+                         false},
         SameDocumentCase{"HistoryState", "history.pushState({}, '', '?state=1'); 1", true}),
     [](const auto& info) { return std::string(info.param.description); });
 
