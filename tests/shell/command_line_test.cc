@@ -1,7 +1,9 @@
 // The command line as the desktop entry and a user give it.
 #include "shell/command_line.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -75,6 +77,37 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"ToolkitOption", {"--display=:9"}, 2, "", "Usage:", "start"},
         ArgumentsCase{"TwoAddresses", {"a", "b"}, 2, "", "only one address", "start"}),
     [](const auto& info) { return std::string(info.param.description); });
+
+// The installed program itself ends at once on these, before it opens any window.
+struct ProgramCase {
+  const char* argument;
+  int exitStatus;
+  const char* out;
+  const char* err;
+};
+
+class ProgramArgumentsTest : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramArgumentsTest, EndsAtOnce) {
+  char* argv[] = {const_cast<char*>(ZW_PROGRAM), const_cast<char*>(GetParam().argument), nullptr};
+  g_autofree char* out = nullptr;
+  g_autofree char* err = nullptr;
+  int status = -1;
+  // No display: the program must not need one to answer.
+  char* envp[] = {const_cast<char*>("DISPLAY="), nullptr};
+  ASSERT_TRUE(g_spawn_sync(nullptr, argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err,
+                           &status, nullptr));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), GetParam().exitStatus);
+  EXPECT_NE(std::string(out).find(GetParam().out), std::string::npos) << out;
+  EXPECT_NE(std::string(err).find(GetParam().err), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramArgumentsTest,
+                         testing::Values(ProgramCase{"--version", 0, "zelvanowap V5.2\n", ""},
+                                         ProgramCase{"--help", 0, "Usage: zelvanowap", ""},
+                                         ProgramCase{"--geometry", 2, "", "unknown option"}),
+                         [](const auto& info) { return std::string(info.param.argument + 2); });
 
 }  // namespace
 }  // namespace shell
