@@ -128,6 +128,13 @@ void Load(ZwBrowserBox* self) {
   webkit_web_view_load_uri(self->view, address.c_str());
 }
 
+// Marked unresponsive while an address waits: no need to wait for the next look.
+void ResponsivenessChanged(WebKitWebView* view, GParamSpec*, ZwBrowserBox* self) {
+  if (!webkit_web_view_get_is_web_process_responsive(view) && self->state->addressWaits) {
+    Load(self);
+  }
+}
+
 void LoadChanged(WebKitWebView*, WebKitLoadEvent event, ZwBrowserBox* self) {
   if (event == WEBKIT_LOAD_COMMITTED) self->state->addressWaits = false;
 }
@@ -313,6 +320,8 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
   g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), self);
   g_signal_connect(view, "load-failed", G_CALLBACK(LoadFailed), self);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(ProcessTerminated), self);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(ResponsivenessChanged),
+                   self);
   return view;
 }
 

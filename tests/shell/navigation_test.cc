@@ -412,6 +412,7 @@ struct HostileCase {
   const char* html;
   const char* settledCaption;  // where the page's own caption ends; null when it never settles
   bool clickBack;              // 后退按钮 is clicked on the page before the next address
+  std::chrono::seconds bound;  // for the caption to settle, and again for the next address
 };
 
 class HostilePageTest : public NavigationTest, public testing::WithParamInterface<HostileCase> {};
@@ -431,7 +432,7 @@ TEST_P(HostilePageTest, TheNextAddressLoads) {
   tests::Pump(500ms);
   if (GetParam().clickBack) Click("后退按钮");
   Go("a");
-  EXPECT_TRUE(WaitForPage("/dir/a", 30s)) << Shown();
+  EXPECT_TRUE(WaitForPage("/dir/a", GetParam().bound)) << Shown();
   EXPECT_EQ(Caption(), std::string("page a") + kSuffix);
 }
 
@@ -441,28 +442,28 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"MadeUpPageShowEvents", R"html(<title>made up</title><script>
 onload = () => { for (let i = 0; i < 10000; ++i)
   dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true})); };</script>)html",
-                    "made up - Zelvanowap浏览器", false},
+                    "made up - Zelvanowap浏览器", false, 10s},
         HostileCase{"ManyEmptyFrames", R"html(<title>many frames</title><script>
 for (let i = 0; i < 1000; ++i) document.write('<iframe></iframe>');</script>)html",
-                    "many frames - Zelvanowap浏览器", false},
+                    "many frames - Zelvanowap浏览器", false, 30s},
         HostileCase{"ControlCharactersInTheTitle",
                     R"html(<script>document.title = 'a\0b\x01c\x07d\x1be\x7ff';</script>)html",
-                    "a b c d e f - Zelvanowap浏览器", false},
+                    "a b c d e f - Zelvanowap浏览器", false, 10s},
         HostileCase{"EndlessLoopAtLoad", "<title>stuck</title><script>for (;;) {}</script>",
-                    nullptr, false},
+                    nullptr, false, 20s},
         HostileCase{"EndlessLoopLater",
                     "<title>later</title><script>setTimeout(() => { for (;;) {} }, 300);</script>",
-                    "later - Zelvanowap浏览器", false},
+                    "later - Zelvanowap浏览器", false, 20s},
         HostileCase{"EndlessLoopInTheBackLink", R"html(<title>back loop</title>
 <a href="javascript:history.go(-1);" onclick="for (;;) {}">back</a>)html",
-                    "back loop - Zelvanowap浏览器", true},
+                    "back loop - Zelvanowap浏览器", true, 20s},
         HostileCase{"AllocationWithoutBound", R"html(<title>greedy</title><script>
 const kept = [];
 (function grow() {
   for (let i = 0; i < 16; ++i) kept.push(new Array(1 << 20).fill(kept.length));
   setTimeout(grow, 0);
 })();</script>)html",
-                    "无法打开网页 - Zelvanowap浏览器", false}),
+                    "无法打开网页 - Zelvanowap浏览器", false, 20s}),
     [](const auto& info) { return std::string(info.param.description); });
 
 }  // namespace
