@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// Readies the engine's default context for the agent (its channel, the web process sandbox).
-// Call once before the first view is made: a context's first web process starts with its view.
-void PrepareWebContext();
+// Readies a context for the agent (its channel, the web process sandbox): the engine's default
+// one when `context` is null. Call once before the context's first view is made: a context's
+// first web process starts with its view.
+void PrepareWebContext(WebKitWebContext* context = nullptr);
 
 // Installs the agent into a new view, before it loads anything.
 void InstallPageAgent(WebKitWebView* view);

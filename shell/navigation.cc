@@ -30,6 +30,15 @@ void ClickGatewayLink(platform::Window& window, std::string_view href) {
   page.ClickLink(page.FindLinkIndex(platform::Text(href)));
 }
 
+// A title may hold a zero byte or control characters; the caption shows each as a blank. GBK's
+// multi-byte characters never use these bytes, so they are replaced one by one.
+platform::Text Printable(platform::Text text) {
+  for (char& byte : text) {
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f) byte = ' ';
+  }
+  return text;
+}
+
 }  // namespace
 
 void OnGoClicked(platform::Window& window) {
@@ -58,7 +67,7 @@ void OnContentAboutToNavigate(platform::Window& window) {
 }
 
 void OnContentNavigationComplete(platform::Window& window) {
-  const platform::Text title = AttachToContent(window).GetTitle();
+  const platform::Text title = Printable(AttachToContent(window).GetTitle());
   SetProperty(window, {}, TextProperty::Caption, title + TextFromUtf8(kCaptionSuffix));
 }
 

@@ -9,7 +9,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file bin/zelvanowap bin/wapgate share/applications/zelvanowap.desktop
-             share/icons/hicolor/scalable/apps/zelvanowap.svg
+             share/icons/hicolor/scalable/apps/zelvanowap.svg share/man/man1/zelvanowap.1
              include/zelvanowap/automation/page_automation.h
              include/zelvanowap/platform/dispatch_object.h)
   if(NOT EXISTS ${prefix}/${file})

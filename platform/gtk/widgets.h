@@ -18,7 +18,10 @@ G_DECLARE_FINAL_TYPE(ZwGroupBox, zw_group_box, ZW, GROUP_BOX, GtkLayout)
 
 // One WebKitWebView filling the box. Writing "address" loads it. "about-to-navigate" (address)
 // fires before every navigation of the view or one of its frames; "navigation-complete"
-// (address) after every document, frames included, has loaded.
+// (address) once each document, frames included, has been parsed, when one is restored from the
+// page cache, and after a navigation within the document. Neither runs nested in itself: events
+// that come while its handler runs are merged into one delivered after it. A failed load shows a
+// short error page of the box's own.
 #define ZW_TYPE_BROWSER_BOX (zw_browser_box_get_type())
 G_DECLARE_FINAL_TYPE(ZwBrowserBox, zw_browser_box, ZW, BROWSER_BOX, GtkBin)
 

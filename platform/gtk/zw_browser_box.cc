@@ -1,14 +1,34 @@
 // The browser box: one WebKitWebView and the options and events the templates use.
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/widgets.h"
 #include "platform/page_agent.h"
 
+namespace {
+
+// One event's delivery: a handler that waits for its page lets the engine raise the same event
+// again; that one is held and runs once the handler has returned, never inside it.
+struct Delivery {
+  bool running = false;
+  bool held = false;
+  std::string address;  // of the latest event held
+};
+
+struct BoxState {
+  std::string address;        // the last address written, until the view has one of its own
+  bool addressWaits = false;  // written, and its load has not yet committed or failed
+  guint watch = 0;            // the source looking at it meanwhile
+  std::array<Delivery, 2> deliveries;
+};
+
+}  // namespace
+
 struct _ZwBrowserBox {
   GtkBin parent_instance;
   WebKitWebView* view;
-  std::string* address;  // the last address written, until the view has one of its own
+  BoxState* state;
   gboolean silent;
   gint text_size;
   gboolean offline;
@@ -34,8 +54,125 @@ const char* NavigationScript() {
   return static_cast<const char*>(g_bytes_get_data(script, nullptr));
 }
 
+// A web process that passes this is ended. A view on a gateway page takes about 170 MB and a page
+// of 1,000 frames about 830 MB; 1.5 GB leaves room for both, while a page allocating without bound
+// is stopped at about 2 GB within a second, polled every half second.
+constexpr guint kWebProcessMemoryLimitMb = 1536;
+constexpr double kMemoryPollSeconds = 0.5;
+// How often a written address that has not committed yet is looked at: longer than a web process
+// takes to start on a loaded machine, so that a slow start is not mistaken for a lost load.
+constexpr guint kWatchMs = 3000;
+
+WebKitWebContext* WebContext() {
+  static WebKitWebContext* context = [] {
+    WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
+    // The engine's default never ends a process; end it at the limit, after trying to free.
+    webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+    webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryPollSeconds);
+    auto* made = WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
+    platform::PrepareWebContext(made);
+    return made;
+  }();
+  return context;
+}
+
+void Raise(ZwBrowserBox* self, std::size_t event, const char* address) {
+  Delivery& delivery = self->state->deliveries[event];
+  delivery.address = address;
+  if (delivery.running) {
+    delivery.held = true;
+    return;
+  }
+  g_object_ref(self);
+  delivery.running = true;
+  do {
+    delivery.held = false;
+    const std::string now = delivery.address;
+    g_signal_emit(self, signals[event], 0, now.c_str());
+  } while (delivery.held);
+  delivery.running = false;
+  g_object_unref(self);
+}
+
+void Load(ZwBrowserBox* self);
+
+// A written address is watched until its load commits or fails. A page stuck in a script never
+// takes it (the engine then marks the process unresponsive, a few seconds after asking): that
+// process is ended and the address loads in a fresh one. A navigation the engine dropped while
+// the view's process was starting (the view idle, nothing committed) is sent again.
+gboolean WatchWrittenAddress(gpointer data) {
+  auto* self = static_cast<ZwBrowserBox*>(data);
+  if (!self->state->addressWaits) {
+    self->state->watch = 0;
+    return G_SOURCE_REMOVE;
+  }
+  if (!webkit_web_view_get_is_web_process_responsive(self->view) ||
+      !webkit_web_view_is_loading(self->view)) {
+    Load(self);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
 void Load(ZwBrowserBox* self) {
-  if (!self->address->empty()) webkit_web_view_load_uri(self->view, self->address->c_str());
+  const std::string& address = self->state->address;
+  if (address.empty()) return;
+  if (!webkit_web_view_get_is_web_process_responsive(self->view)) {
+    webkit_web_view_terminate_web_process(self->view);
+  }
+  self->state->addressWaits = true;
+  if (self->state->watch == 0) {
+    self->state->watch = g_timeout_add(kWatchMs, WatchWrittenAddress, self);
+  }
+  webkit_web_view_load_uri(self->view, address.c_str());
+}
+
+// Marked unresponsive while an address waits: no need to wait for the next look.
+void ResponsivenessChanged(WebKitWebView* view, GParamSpec*, ZwBrowserBox* self) {
+  if (!webkit_web_view_get_is_web_process_responsive(view) && self->state->addressWaits) {
+    Load(self);
+  }
+}
+
+void LoadChanged(WebKitWebView*, WebKitLoadEvent event, ZwBrowserBox* self) {
+  if (event == WEBKIT_LOAD_COMMITTED) self->state->addressWaits = false;
+}
+
+// A short page of the box's own in place of the failed one, its text within the part of the page
+// that the main window shows.
+void ShowErrorPage(ZwBrowserBox* self, const char* address, const char* reason) {
+  g_autofree char* shown = g_markup_escape_text(address, -1);
+  g_autofree char* html = g_strdup_printf(
+      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>无法打开网页</title><style>"
+      "body{margin:0}div{position:absolute;left:263px;top:221px;width:500px;padding:10px;"
+      "font:14px sans-serif;overflow-wrap:anywhere}</style></head><body><div>"
+      "<p>无法打开网页：</p><p>%s</p><p>%s</p></div></body></html>",
+      shown, reason);
+  webkit_web_view_load_alternate_html(self->view, html, address, nullptr);
+}
+
+gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char* address, GError* error,
+                    ZwBrowserBox* self) {
+  // Replaced by a newer load, which is still watched: nothing failed.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+  self->state->addressWaits = false;
+  // Stopped by a policy (the box's own, or a download): nothing to show.
+  if (error->domain == WEBKIT_POLICY_ERROR) return FALSE;
+  ShowErrorPage(self, address, "请检查网址和网络连接后再试。");
+  return TRUE;
+}
+
+void ProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                       ZwBrowserBox* self) {
+  // The box ended it itself, to load a new address.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const char* address = webkit_web_view_get_uri(view);
+  ShowErrorPage(self, address != nullptr ? address : self->state->address.c_str(),
+                reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                    ? "网页占用的内存过多，已被关闭。"
+                    : "显示网页的进程意外退出。");
 }
 
 bool IsNetworkAddress(const char* uri) {
@@ -50,9 +187,10 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  g_signal_emit(self, signals[SIGNAL_ABOUT_TO_NAVIGATE], 0, uri);
+  Raise(self, SIGNAL_ABOUT_TO_NAVIGATE, uri);
   // WebKit offers no cache-only loading per view: an offline box fetches nothing at all.
   if (self->offline && IsNetworkAddress(uri)) {
+    self->state->addressWaits = false;
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -61,7 +199,7 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 
 void DocumentLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, ZwBrowserBox* self) {
   g_autofree char* address = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  g_signal_emit(self, signals[SIGNAL_NAVIGATION_COMPLETE], 0, address);
+  Raise(self, SIGNAL_NAVIGATION_COMPLETE, address);
 }
 
 // A silent box lets the engine show nothing of its own: script dialogs, log-in prompts and
@@ -91,7 +229,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
   switch (id) {
     case PROP_ADDRESS: {
       const char* address = g_value_get_string(value);
-      *self->address = address ? address : "";
+      self->state->address = address ? address : "";
       Load(self);
       break;
     }
@@ -115,7 +253,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   switch (id) {
     case PROP_ADDRESS: {
       const char* current = webkit_web_view_get_uri(self->view);
-      g_value_set_string(value, current ? current : self->address->c_str());
+      g_value_set_string(value, current ? current : self->state->address.c_str());
       break;
     }
     case PROP_SILENT:
@@ -132,8 +270,15 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   }
 }
 
+void Dispose(GObject* object) {
+  BoxState* state = ZW_BROWSER_BOX(object)->state;
+  if (state->watch != 0) g_source_remove(std::exchange(state->watch, 0));
+  state->addressWaits = false;
+  G_OBJECT_CLASS(zw_browser_box_parent_class)->dispose(object);
+}
+
 void Finalize(GObject* object) {
-  delete ZW_BROWSER_BOX(object)->address;
+  delete ZW_BROWSER_BOX(object)->state;
   G_OBJECT_CLASS(zw_browser_box_parent_class)->finalize(object);
 }
 
@@ -158,9 +303,8 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
   g_signal_connect_object(content, "script-message-received::zwNavigationComplete",
                           G_CALLBACK(DocumentLoaded), self, G_CONNECT_DEFAULT);
 
-  platform::PrepareWebContext();
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebContext(),
+                                            "user-content-manager", content, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_zoom_text_only(settings, TRUE);
@@ -174,6 +318,11 @@ WebKitWebView* CreateView(ZwBrowserBox* self) {
   g_signal_connect(view, "script-dialog", G_CALLBACK(ScriptDialog), self);
   g_signal_connect(view, "authenticate", G_CALLBACK(Authenticate), self);
   g_signal_connect(view, "permission-request", G_CALLBACK(PermissionRequest), self);
+  g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), self);
+  g_signal_connect(view, "load-failed", G_CALLBACK(LoadFailed), self);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(ProcessTerminated), self);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(ResponsivenessChanged),
+                   self);
   return view;
 }
 
@@ -183,6 +332,7 @@ static void zw_browser_box_class_init(ZwBrowserBoxClass* klass) {
   GObjectClass* object = G_OBJECT_CLASS(klass);
   object->set_property = SetProperty;
   object->get_property = GetProperty;
+  object->dispose = Dispose;
   object->finalize = Finalize;
   GTK_WIDGET_CLASS(klass)->size_allocate = SizeAllocate;
 
@@ -210,7 +360,7 @@ static void zw_browser_box_class_init(ZwBrowserBoxClass* klass) {
 }
 
 static void zw_browser_box_init(ZwBrowserBox* self) {
-  self->address = new std::string;
+  self->state = new BoxState;
   self->text_size = kMediumTextSize;
   self->view = CreateView(self);
   gtk_widget_show(GTK_WIDGET(self->view));

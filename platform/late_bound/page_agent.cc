@@ -75,7 +75,9 @@ void AddScript(WebKitUserContentManager* manager, const std::string& source, con
 
 }  // namespace
 
-void PrepareWebContext() { detail::PrepareWebContext(webkit_web_context_get_default()); }
+void PrepareWebContext(WebKitWebContext* context) {
+  detail::PrepareWebContext(context != nullptr ? context : webkit_web_context_get_default());
+}
 
 void InstallPageAgent(WebKitWebView* view) {
   if (view == nullptr || detail::PageChannel::OfView(view)) return;

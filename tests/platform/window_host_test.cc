@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -51,6 +52,19 @@ class WindowHostTest : public testing::Test {
   }
   GtkWidget* Control(Window& window, std::string_view name) {
     return WidgetOfHandle(GetControlHandle(window, name));
+  }
+  // Whether the browser box comes to show the server's `path`, loaded and requested. What a test
+  // of navigation means to check: a request count alone can hold before the view has the page, or
+  // count a request the engine sent again.
+  bool Shows(Window& window, const std::string& path) {
+    WebKitWebView* view = zw_browser_box_get_view(ZW_BROWSER_BOX(Control(window, "browser")));
+    return tests::WaitUntil(
+        [&] {
+          const char* uri = webkit_web_view_get_uri(view);
+          return uri != nullptr && uri == server_.Url(path) && !webkit_web_view_is_loading(view) &&
+                 server_.CountRequests(path) > 0;
+        },
+        10s);
   }
 
   tests::LoopbackServer server_;
@@ -176,17 +190,41 @@ TEST_F(WindowHostTest, SettingsAreExpandedInAddresses) {
   EXPECT_EQ(GetProperty(window, "link", TextProperty::Address), settings_.authorSinaPage);
   EXPECT_EQ(&WindowSettings(window) == &settings_, false);
   EXPECT_EQ(WindowSettings(window).gatewayHost, server_.host());
-  ASSERT_TRUE(tests::WaitUntil([&] { return server_.CountRequests("/dir/start") == 1; }));
+  EXPECT_TRUE(Shows(window, "/dir/start"));
 }
 
 TEST_F(WindowHostTest, WritingTheAddressNavigates) {
   server_.Route("/next", "<html><body>next</body></html>");
   Window& window = Load(tests::kTestWindow);
   SetProperty(window, "browser", TextProperty::Address, server_.Url("/next"));
-  ASSERT_TRUE(tests::WaitUntil([&] { return server_.CountRequests("/next") == 1; }));
-  ASSERT_TRUE(tests::WaitUntil([&] {
-    return GetProperty(window, "browser", TextProperty::Address) == server_.Url("/next");
-  }));
+  EXPECT_TRUE(Shows(window, "/next"));
+}
+
+TEST_F(WindowHostTest, NavigationCompleteHandlersNeverNest) {
+  std::string frames;
+  for (int i = 0; i < 30; ++i) frames += "<iframe src='/frame'></iframe>";
+  server_.Route("/dir/start", "<html><body>" + frames + "</body></html>");
+  server_.Route("/frame", "<html><body>frame</body></html>");
+  Window& window = Load(tests::kTestWindow);
+  struct Depth {
+    int now = 0, deepest = 0, runs = 0;
+  } depth;
+  // Waits in a loop of its own as the caption handler does, while the frames keep completing.
+  auto waiting = +[](GtkWidget*, const char*, Depth* depth) {
+    depth->deepest = std::max(depth->deepest, ++depth->now);
+    ++depth->runs;
+    tests::Pump(50ms);
+    --depth->now;
+  };
+  g_signal_connect(Control(window, "browser"), "navigation-complete", G_CALLBACK(waiting), &depth);
+  ASSERT_TRUE(tests::WaitUntil([&] { return server_.CountRequests("/frame") >= 30; }, 10s));
+  ASSERT_TRUE(tests::WaitUntil([&] { return depth.runs > 0 && depth.now == 0; }, 10s));
+  tests::Pump(500ms);
+  EXPECT_EQ(depth.deepest, 1);
+  EXPECT_EQ(depth.now, 0);
+  // Events held meanwhile were merged, not dropped: the last one ran after the handler.
+  EXPECT_GT(depth.runs, 1);
+  EXPECT_LT(depth.runs, 31);
 }
 
 TEST_F(WindowHostTest, TheDocumentWindowIsFoundBelowTheBrowserBox) {

@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, IsAFixedCentredWindowOfClassWapExe) {
 
 TEST_F(MainWindowTest, StatisticsBoxLoadsButIsNeverShown) {
   WaitShown();
-  ASSERT_TRUE(tests::WaitUntil([&] { return server_.CountRequests("/wap_tongji.html") == 1; }));
+  ASSERT_TRUE(tests::WaitUntil([&] { return server_.CountRequests("/wap_tongji.html") > 0; }, 10s));
   GtkWidget* statistics = Control("软件统计");
   ASSERT_NE(statistics, nullptr);
   EXPECT_FALSE(gtk_widget_get_visible(statistics));
@@ -258,7 +258,7 @@ TEST(ProgramTest, ExitsWithZeroWhenItsWindowIsClosed) {
   bool up = tests::WaitUntil(
       [&] {
         window = ToplevelOfProcess(display, pid);
-        return window != 0 && server.CountRequests("/dir/start") == 1;
+        return window != 0 && server.CountRequests("/dir/start") > 0;
       },
       20000ms);
   int status = -1;

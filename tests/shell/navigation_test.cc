@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "shell/main_window.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"
+#include "tests/support/widgets.h"
 
 namespace shell {
 namespace {
@@ -98,14 +100,38 @@ class NavigationTest : public testing::Test {
   }
 
   // Waits until the view has finished showing the gateway's `path` and the caption has followed.
-  bool WaitForPage(const std::string& path) {
+  bool WaitForPage(const std::string& path, std::chrono::milliseconds bound = 10s) {
     const std::string url = server_.Url(path);
     return WaitUntil(
         [&] {
           return Shown() == url && !webkit_web_view_is_loading(view_) && !captions_.empty() &&
                  captions_.back() != kLoading;
         },
-        10s);
+        bound);
+  }
+
+  // Runs `script` in the shown page; gives its value as a string, or "" when it gave none in time.
+  std::string Evaluate(const std::string& script) {
+    struct Reply {
+      bool done = false;
+      std::string value;
+    } reply;
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* reply = static_cast<Reply*>(data);
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          if (value != nullptr) {
+            g_autofree char* text = jsc_value_to_string(value);
+            reply->value = text;
+            g_object_unref(value);
+          }
+          reply->done = true;
+        },
+        &reply);
+    WaitUntil([&] { return reply.done; });
+    return reply.value;
   }
 
   void Click(std::string_view button) {
@@ -279,6 +305,166 @@ TEST_F(NavigationTest, FramesPassThroughLoadingMoreThanOnce) {
   EXPECT_GE(loading, 3u);
   EXPECT_EQ(captions_.back(), std::string("frame set") + kSuffix);
 }
+
+TEST_F(NavigationTest, EnterInTheAddressBarGoesLikeTheGoButton) {
+  GtkWidget* bar = platform::WidgetOfHandle(platform::GetControlHandle(*window_, "地址栏"));
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(bar); }));
+  platform::SetProperty(*window_, "地址栏", TextProperty::EditText, TextFromUtf8("a"));
+  gtk_widget_grab_focus(bar);
+  tests::PressKey(GTK_WINDOW(top_), GDK_KEY_Return);
+  EXPECT_TRUE(WaitForPage("/dir/a"));
+  EXPECT_EQ(Caption(), std::string("page a") + kSuffix);
+}
+
+// Navigations that stay within the document still end with the title as the caption.
+struct SameDocumentCase {
+  const char* description;
+  const char* script;  // run on the page /dir/cards
+  bool viaBackButton;  // then 后退按钮 steps back to the same document
+};
+
+class SameDocumentTest : public NavigationTest,
+                         public testing::WithParamInterface<SameDocumentCase> {};
+
+TEST_P(SameDocumentTest, CompletesWithTheTitle) {
+  server_.Route("/dir/cards", GatewayPage("cards", R"html(<a id="next" href="#card2">next</a>
+<p id="card2">second card</p>)html"));
+  Go("cards");
+  ASSERT_TRUE(WaitForPage("/dir/cards"));
+  const std::string titled = std::string("cards") + kSuffix;
+  captions_.clear();
+  Evaluate(GetParam().script);
+  if (GetParam().viaBackButton) {
+    tests::Pump(300ms);
+    captions_.clear();
+    Click("后退按钮");
+  }
+  // Whatever the step raised, the caption comes back to the title, and the page is not fetched
+  // again.
+  EXPECT_TRUE(WaitUntil([&] { return !captions_.empty() && captions_.back() == titled; }));
+  tests::Pump(200ms);
+  EXPECT_EQ(Caption(), titled);
+  EXPECT_EQ(server_.CountRequests("/dir/cards"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SameDocumentTest,
+    testing::Values(
+        SameDocumentCase{"FragmentLink", "document.getElementById('next').click(); 1", false},
+        SameDocumentCase{"BackToTheSameDocument", "document.getElementById('next').click(); 1",
+                         true},
+        SameDocumentCase{"SameFragmentAgain",
+                         "location.hash = '#card2'; document.getElementById('next').click(); 1",
+                         false},
+        SameDocumentCase{"HistoryState", "history.pushState({}, '', '?state=1'); 1", true}),
+    [](const auto& info) { return std::string(info.param.description); });
+
+TEST_F(NavigationTest, TheTitleShowsWhileAnImageIsStillLoading) {
+  server_.Route("/dir/slow", GatewayPage("slow", "<img src='/never.png'>"));
+  server_.Route("/never.png", tests::Response{.body = "", .neverAnswer = true});
+  Go("slow");
+  EXPECT_TRUE(WaitUntil([&] { return Caption() == std::string("slow") + kSuffix; }));
+  EXPECT_TRUE(webkit_web_view_is_loading(view_));
+}
+
+// A navigation that fails shows the box's own short page, within the part of the page the window
+// shows, naming the address; its title is the caption.
+struct FailureCase {
+  const char* description;
+  std::string address;
+};
+
+class FailedNavigationTest : public NavigationTest,
+                             public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedNavigationTest, ShowsTheErrorPageInView) {
+  const std::string failing = GetParam().address + "/dir/x?a=<b>";
+  platform::SetProperty(*window_, "正文内容", TextProperty::Address, TextFromUtf8(failing));
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == std::string("无法打开网页") + kSuffix; }, 20s));
+  const std::string box = Evaluate(
+      "const r = document.querySelector('div').getBoundingClientRect();"
+      "[r.left, r.top, r.right, r.bottom].map(Math.round).join(' ')");
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(box.c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << box;
+  EXPECT_GE(left, 263);
+  EXPECT_GE(top, 221);
+  EXPECT_LE(right, 263 + 520);
+  EXPECT_LE(bottom, 221 + 572);
+  const std::string text = Evaluate("document.body.innerText");
+  EXPECT_NE(text.find(Shown()), std::string::npos) << text << " / " << Shown();
+  EXPECT_EQ(Evaluate("document.querySelectorAll('b').length"), "0");
+  // The next address loads as usual.
+  Go("a");
+  EXPECT_TRUE(WaitForPage("/dir/a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, FailedNavigationTest,
+    testing::Values(FailureCase{"Refused",
+                                "http://127.0.0.1:" + std::to_string(tests::ClosedLoopbackPort())},
+                    FailureCase{"Unresolved", "http://gateway.invalid"}),
+    [](const auto& info) { return std::string(info.param.description); });
+
+// Hostile pages: whatever the page does, the program lives, the caption ends where it should and
+// the next typed address loads.
+struct HostileCase {
+  const char* description;
+  const char* html;
+  const char* settledCaption;  // where the page's own caption ends; null when it never settles
+  bool clickBack;              // 后退按钮 is clicked on the page before the next address
+  std::chrono::seconds bound;  // for the caption to settle, and again for the next address
+};
+
+class HostilePageTest : public NavigationTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePageTest, TheNextAddressLoads) {
+  server_.Route("/dir/hostile", GetParam().html);
+  Go("hostile");
+  ASSERT_TRUE(WaitUntil([&] { return server_.CountRequests("/dir/hostile") > 0; }));
+  if (GetParam().settledCaption != nullptr) {
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return !webkit_web_view_is_loading(view_) && Caption() == GetParam().settledCaption;
+        },
+        30s))
+        << Caption();
+  }
+  tests::Pump(500ms);
+  if (GetParam().clickBack) Click("后退按钮");
+  Go("a");
+  EXPECT_TRUE(WaitForPage("/dir/a", GetParam().bound)) << Shown();
+  EXPECT_EQ(Caption(), std::string("page a") + kSuffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostilePageTest,
+    testing::Values(
+        HostileCase{"MadeUpPageShowEvents", R"html(<title>made up</title><script>
+onload = () => { for (let i = 0; i < 10000; ++i)
+  dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true})); };</script>)html",
+                    "made up - Zelvanowap浏览器", false, 10s},
+        HostileCase{"ManyEmptyFrames", R"html(<title>many frames</title><script>
+for (let i = 0; i < 1000; ++i) document.write('<iframe></iframe>');</script>)html",
+                    "many frames - Zelvanowap浏览器", false, 30s},
+        HostileCase{"ControlCharactersInTheTitle",
+                    R"html(<script>document.title = 'a\0b\x01c\x07d\x1be\x7ff';</script>)html",
+                    "a b c d e f - Zelvanowap浏览器", false, 10s},
+        HostileCase{"EndlessLoopAtLoad", "<title>stuck</title><script>for (;;) {}</script>",
+                    nullptr, false, 20s},
+        HostileCase{"EndlessLoopLater",
+                    "<title>later</title><script>setTimeout(() => { for (;;) {} }, 300);</script>",
+                    "later - Zelvanowap浏览器", false, 20s},
+        HostileCase{"EndlessLoopInTheBackLink", R"html(<title>back loop</title>
+<a href="javascript:history.go(-1);" onclick="for (;;) {}">back</a>)html",
+                    "back loop - Zelvanowap浏览器", true, 20s},
+        HostileCase{"AllocationWithoutBound", R"html(<title>greedy</title><script>
+const kept = [];
+(function grow() {
+  for (let i = 0; i < 16; ++i) kept.push(new Array(1 << 20).fill(kept.length));
+  setTimeout(grow, 0);
+})();</script>)html",
+                    "无法打开网页 - Zelvanowap浏览器", false, 20s}),
+    [](const auto& info) { return std::string(info.param.description); });
 
 }  // namespace
 }  // namespace shell
