@@ -8,13 +8,17 @@
 
 #include "automation/page_automation.h"
 #include "tests/automation/attached_page_test.h"
+#include "tests/automation/list_cases.h"
 #include "tests/support/wait.h"
 
 namespace automation {
 namespace {
 
 using platform::TextFromUtf8;
+using tests::FindCase;
+using tests::ReadCase;
 using tests::ShownPage;
+using tests::WriteCase;
 
 // The submit button's value equals the later button's id. The page's own listeners retitle the
 // page with what they hear from the first text field and the first text area.
@@ -44,18 +48,11 @@ for (const field of document.querySelectorAll("#t1, #a1")) {
 
 using ButtonsAndTextFieldsTest = tests::AttachedPageTest<kForm>;
 
-struct FindCase {
-  const char* description;
-  std::function<std::int32_t(const PageAutomation&, const Text&)> find;
-  const char* text;
-  std::int32_t expected;
-};
-
 class ButtonAndFieldFindTest : public ButtonsAndTextFieldsTest,
                                public testing::WithParamInterface<FindCase> {};
 
 TEST_P(ButtonAndFieldFindTest, FirstElementWithAMatchingMember) {
-  EXPECT_EQ(GetParam().find(automation_, GetParam().text), GetParam().expected);
+  tests::ExpectFound(GetParam(), automation_);
 }
 
 constexpr auto kFindButton = &PageAutomation::FindButtonIndex;
@@ -75,26 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"TextAreaById", kFindTextArea, "a2", 2},
                     FindCase{"TextAreaByName", kFindTextArea, "an1", 1},
                     FindCase{"TextAreaValueIsNotCompared", kFindTextArea, "first", 0}),
-    [](const auto& info) { return std::string(info.param.description); });
-
-struct ReadCase {
-  const char* description;
-  std::function<Text(const PageAutomation&, std::int32_t)> read;
-  std::function<std::int32_t(const PageAutomation&)> count;
-  std::int32_t number;
-  const char* expected;
-};
+    tests::kCaseName);
 
 class ButtonAndFieldReadTest : public ButtonsAndTextFieldsTest,
                                public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ButtonAndFieldReadTest, ReadsTheNumberedElementAndNothingOutsideTheList) {
-  const ReadCase& c = GetParam();
-  EXPECT_EQ(c.read(automation_, c.number), c.expected);
-  const std::int32_t count = c.count(automation_);
-  for (std::int32_t bad : {0, -1, count + 1, std::numeric_limits<std::int32_t>::min()}) {
-    EXPECT_EQ(c.read(automation_, bad), "") << "number " << bad;
-  }
+  tests::ExpectRead(GetParam(), automation_);
 }
 
 constexpr auto kButtons = [](const PageAutomation& a) { return a.GetButtonCount(); };
@@ -116,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"GetTextAreaId", &PageAutomation::GetTextAreaId, kTextAreas, 1, "a1"},
         ReadCase{"GetTextAreaValue", &PageAutomation::GetTextAreaValue, kTextAreas, 1, "first"},
         ReadCase{"GetTextAreaType", &PageAutomation::GetTextAreaType, kTextAreas, 1, "textarea"}),
-    [](const auto& info) { return std::string(info.param.description); });
+    tests::kCaseName);
 
 TEST_F(ButtonsAndTextFieldsTest, CountsAndElements) {
   EXPECT_EQ(automation_.GetButtonCount(), 3);
@@ -133,21 +117,11 @@ TEST_F(ButtonsAndTextFieldsTest, CountsAndElements) {
   EXPECT_TRUE(automation_.GetTextAreaElement(-1).IsEmpty());
 }
 
-struct WriteCase {
-  const char* description;
-  std::function<void(PageAutomation&, std::int32_t kind)> write;
-  std::int32_t kind;
-  std::function<Text(const PageAutomation&)> read;
-  const char* expected;
-};
-
 class ButtonAndFieldWriteTest : public ButtonsAndTextFieldsTest,
                                 public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(ButtonAndFieldWriteTest, KindChoosesTheMember) {
-  const WriteCase& c = GetParam();
-  c.write(automation_, c.kind);
-  EXPECT_EQ(c.read(automation_), c.expected);
+  tests::ExpectWritten(GetParam(), automation_);
 }
 
 auto WriteButton(PageAutomation& a, std::int32_t kind) { a.SetButtonProperty(2, "w", kind); }
@@ -178,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TextAreaName", WriteTextArea, 1, TextAreaMembers, "w|a1|first"},
         WriteCase{"TextAreaId", WriteTextArea, 2, TextAreaMembers, "an1|w|first"},
         WriteCase{"TextAreaKindThree", WriteTextArea, 3, TextAreaMembers, "an1|a1|first"}),
-    [](const auto& info) { return std::string(info.param.description); });
+    tests::kCaseName);
 
 struct TypingCase {
   const char* description;
@@ -206,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypingTest,
                          testing::Values(TypingCase{"Ascii", "typed text"},
                                          TypingCase{"Chinese", "你好，世界"},
                                          TypingCase{"OutsideGbk", "𠀀😀€"}, TypingCase{"Empty", ""}),
-                         [](const auto& info) { return std::string(info.param.description); });
+                         tests::kCaseName);
 
 TEST_F(ButtonsAndTextFieldsTest, WritingTheSameValueIsNoChange) {
   automation_.SetTextFieldValue(1, "hello");

@@ -10,11 +10,15 @@
 
 #include "automation/page_automation.h"
 #include "tests/automation/attached_page_test.h"
+#include "tests/automation/list_cases.h"
 
 namespace automation {
 namespace {
 
 using platform::TextFromUtf8;
+using tests::FindCase;
+using tests::ReadCase;
+using tests::WriteCase;
 
 // The third radio button's value is the first group's name. Selects 3 and 4 are twins, 5 and 6
 // too, for comparing a selection by text with the same reads and writes made one by one.
@@ -37,17 +41,10 @@ constexpr char kChoices[] = R"(<!DOCTYPE html><meta charset="utf-8"><title>choic
 
 using ChoicesTest = tests::AttachedPageTest<kChoices>;
 
-struct FindCase {
-  const char* description;
-  std::function<std::int32_t(const PageAutomation&, const Text&)> find;
-  const char* text;
-  std::int32_t expected;
-};
-
 class ChoiceFindTest : public ChoicesTest, public testing::WithParamInterface<FindCase> {};
 
 TEST_P(ChoiceFindTest, FirstElementWithAMatchingMember) {
-  EXPECT_EQ(GetParam().find(automation_, GetParam().text), GetParam().expected);
+  tests::ExpectFound(GetParam(), automation_);
 }
 
 constexpr auto kFindRadio = &PageAutomation::FindRadioIndex;
@@ -66,25 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"SelectByName", kFindSelect, "sn2", 2},
                     FindCase{"SelectById", kFindSelect, "s4", 4},
                     FindCase{"OptionTextIsNotCompared", kFindSelect, "one", 0}),
-    [](const auto& info) { return std::string(info.param.description); });
-
-struct ReadCase {
-  const char* description;
-  std::function<Text(const PageAutomation&, std::int32_t)> read;
-  std::function<std::int32_t(const PageAutomation&)> count;
-  std::int32_t number;
-  const char* expected;
-};
+    tests::kCaseName);
 
 class ChoiceReadTest : public ChoicesTest, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ChoiceReadTest, ReadsTheNumberedElementAndNothingOutsideTheList) {
-  const ReadCase& c = GetParam();
-  EXPECT_EQ(c.read(automation_, c.number), c.expected);
-  const std::int32_t count = c.count(automation_);
-  for (std::int32_t bad : {0, -1, count + 1, std::numeric_limits<std::int32_t>::min()}) {
-    EXPECT_EQ(c.read(automation_, bad), "") << "number " << bad;
-  }
+  tests::ExpectRead(GetParam(), automation_);
 }
 
 constexpr auto kRadios = [](const PageAutomation& a) { return a.GetRadioCount(); };
@@ -105,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"GetSelectType", &PageAutomation::GetSelectType, kSelects, 1, "select-one"},
         ReadCase{"GetSelectTypeOfAMultiple", &PageAutomation::GetSelectType, kSelects, 5,
                  "select-multiple"}),
-    [](const auto& info) { return std::string(info.param.description); });
+    tests::kCaseName);
 
 TEST_F(ChoicesTest, CountsAndElements) {
   EXPECT_EQ(automation_.GetRadioCount(), 3);
@@ -162,23 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckedStates{"CheckBoxes", &PageAutomation::IsCheckBoxChecked,
                                   &PageAutomation::CheckCheckBox, &PageAutomation::UncheckCheckBox,
                                   kCheckBoxes, false}),
-    [](const auto& info) { return std::string(info.param.description); });
-
-struct WriteCase {
-  const char* description;
-  std::function<void(PageAutomation&, std::int32_t kind)> write;
-  std::int32_t kind;
-  std::function<Text(const PageAutomation&)> read;
-  const char* expected;
-};
+    tests::kCaseName);
 
 class ChoiceWriteTest : public ChoicesTest, public testing::WithParamInterface<WriteCase> {};
 
-TEST_P(ChoiceWriteTest, KindChoosesTheMember) {
-  const WriteCase& c = GetParam();
-  c.write(automation_, c.kind);
-  EXPECT_EQ(c.read(automation_), c.expected);
-}
+TEST_P(ChoiceWriteTest, KindChoosesTheMember) { tests::ExpectWritten(GetParam(), automation_); }
 
 void WriteRadio(PageAutomation& a, std::int32_t kind) { a.SetRadioProperty(2, "w", kind); }
 void WriteCheckBox(PageAutomation& a, std::int32_t kind) { a.SetCheckBoxProperty(2, "w", kind); }
@@ -208,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"SelectName", WriteSelect, 1, SelectMembers, "w|s1|one"},
                     WriteCase{"SelectId", WriteSelect, 2, SelectMembers, "sn1|w|one"},
                     WriteCase{"SelectKindThree", WriteSelect, 3, SelectMembers, "sn1|s1|one"}),
-    [](const auto& info) { return std::string(info.param.description); });
+    tests::kCaseName);
 
 TEST_F(ChoicesTest, ValueWriteIsTheOnlyWayToFindByItAfterwards) {
   automation_.SetRadioProperty(3, "w", 3);
@@ -301,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"one", TextFromUtf8("新的"), "two", "three"}},
         OptionEditCase{"AddToNoSelect", Add(0, "new", 0, true), false, {"one", "two", "three"}},
         OptionEditCase{"AddPastTheList", Add(7, "new", 0, false), false, {"one", "two", "three"}}),
-    [](const auto& info) { return std::string(info.param.description); });
+    tests::kCaseName);
 
 TEST_F(ChoicesTest, AddedOptionsAreSeenAtOnceAndSelectable) {
   ASSERT_TRUE(automation_.AddOption(1, "four", 0, false));
@@ -377,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ByTextCase{"Chinese", 3, "选项", "----x--"},
                     ByTextCase{"MultipleKeepsOnlyTheLastMatch", 5, "same", "---x"},
                     ByTextCase{"MultipleUntouchedWithoutAMatch", 5, "z", "x-x-"}),
-    [](const auto& info) { return std::string(info.param.description); });
+    tests::kCaseName);
 
 TEST_F(ChoicesTest, SelectOptionByTextWithABadNumberDoesNothing) {
   for (std::int32_t bad : {0, -1, automation_.GetSelectCount() + 1}) {
