@@ -157,11 +157,18 @@
     ["dispatchevent", 1], ["contains", 1], ["hasattribute", 1]]) {
     nativeArity[name] = arity;
   }
+  // Whether a function is the engine's own, by its source text, found once per function.
+  const nativeByFunction = new WeakMapType();
+  function isNative(fn) {
+    let native = weakGet(nativeByFunction, fn);
+    if (native === undefined) weakSet(nativeByFunction, fn, (native = indexOf(sourceOf(fn), "[native code]") >= 0));
+    return native;
+  }
   function takesArguments(fn, name, count) {
     if (count === 0) return true;
     const arity = nativeArity[lower(name)];
     if (arity === undefined) return true;
-    return indexOf(sourceOf(fn), "[native code]") < 0 || count <= arity;
+    return !isNative(fn) || count <= arity;
   }
 
   // --- Conversions, as the program reads values ---------------------------------------------------
@@ -815,7 +822,10 @@
   let lastBeat = 0;
   function* collect(collection, member) {
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
-    const part = { collection, method: itemMethodOf(collection, count), member, items: [], next: 0, proto: undefined, known: undefined };
+    const part = {
+      collection, method: itemMethodOf(collection, count), member, items: [], next: 0,
+      proto: undefined, known: undefined, runFirst: 0, runLength: 0,
+    };
     while (part.next < count) {
       if (part.next > 0 && Date.now() - lastBeat > BEAT_MS) {
         yield;
@@ -823,21 +833,27 @@
       }
       collectPart(part, Math.min(count, part.next + 1024));
     }
+    if (part.runLength > 0) part.items.push(part.runFirst, part.runLength);
     return part.items;
   }
-  // The items of `part` from part.next to `end`; a plain function, which the engine optimises
-  // better than the generator's own body.
+  // The items of `part` from part.next to `end`, in a plain function, which the engine optimises
+  // better than the generator's own body. Only asking for an item can throw: such an item is
+  // empty.
   function collectPart(part, end) {
     const { collection, method, member, items } = part;
     // Items of one prototype share the member's resolution, as in textOfEach.
-    let { proto, known } = part;
+    let { proto, known, runFirst, runLength } = part;
     for (let k = part.next; k < end; k++) {
-      let id = 0;
-      let text = "";
+      let item = null;
       try {
-        const item = itemOf(collection, method, k);
-        id = register(item);
-        if (id && member !== "") {
+        item = itemOf(collection, method, k);
+      } catch (e) {
+        item = null;
+      }
+      const id = register(item);
+      if (member !== "") {
+        let text = "";
+        if (id) {
           const p = protoOf(item);
           if (p !== proto) {
             proto = p;
@@ -846,21 +862,20 @@
           text = known ? readKnown(item, known) : readText(item, member);
           if (!known) known = cachedMember(p, member);
         }
-      } catch (e) {
-        id = 0;
-      }
-      if (member !== "") {
         items.push(id, text);
-      } else if (items.length > 0 && (id === 0 ? items[items.length - 2] === 0
-          : items[items.length - 2] !== 0 && items[items.length - 2] + items[items.length - 1] === id)) {
-        items[items.length - 1]++;
+      } else if (runLength > 0 && (id === 0 ? runFirst === 0 : runFirst !== 0 && runFirst + runLength === id)) {
+        runLength++;
       } else {
-        items.push(id, 1);
+        if (runLength > 0) items.push(runFirst, runLength);
+        runFirst = id;
+        runLength = 1;
       }
     }
     part.next = end;
     part.proto = proto;
     part.known = known;
+    part.runFirst = runFirst;
+    part.runLength = runLength;
   }
 
   // `member` of the items item(0) to item(length - 1) of `collection` as text, length read once,
