@@ -837,8 +837,7 @@
     return part.items;
   }
   // The items of `part` from part.next to `end`, in a plain function, which the engine optimises
-  // better than the generator's own body. Only asking for an item can throw: such an item is
-  // empty.
+  // better than the generator's own body. An item that cannot be had is empty.
   function collectPart(part, end) {
     const { collection, method, member, items } = part;
     // Items of one prototype share the member's resolution, as in textOfEach.
@@ -854,7 +853,12 @@
       if (member !== "") {
         let text = "";
         if (id) {
-          const p = protoOf(item);
+          let p = null;
+          try {
+            p = protoOf(item);
+          } catch (e) {
+            p = null;  // read one by one, as an object without a prototype is
+          }
           if (p !== proto) {
             proto = p;
             known = undefined;
