@@ -2,6 +2,7 @@
 // the thirteen lists, and clearing.
 #include "automation/page_automation.h"
 
+#include <span>
 #include <string_view>
 
 #include "platform/native_windows.h"
@@ -49,10 +50,13 @@ ListMember ListForInputType(const platform::Text& type) {
   return nullptr;
 }
 
-// What a snapshot collects: the inputs with their types, then every tag run.
-std::vector<platform::CollectRequest> SnapshotRequests() {
-  std::vector<platform::CollectRequest> requests{BodyElementsTagged("input", "type")};
-  for (const ListFor& run : kTagRuns) requests.push_back(BodyElementsTagged(run.text));
+// What a snapshot collects: the inputs with their types, then every tag run. Made once.
+const std::vector<platform::CollectRequest>& SnapshotRequests() {
+  static const std::vector<platform::CollectRequest> requests = [] {
+    std::vector<platform::CollectRequest> made{BodyElementsTagged("input", "type")};
+    for (const ListFor& run : kTagRuns) made.push_back(BodyElementsTagged(run.text));
+    return made;
+  }();
   return requests;
 }
 
@@ -107,7 +111,8 @@ bool PageAutomation::AttachToWindow(WindowHandle window, DispatchObject& target)
   const bool own = &target == &pageDocument_;
   std::vector<std::vector<platform::CollectedItem>> collected;
   target = platform::BrowserDocumentWithItems(
-      window, own ? SnapshotRequests() : std::vector<platform::CollectRequest>(), collected);
+      window, own ? std::span(SnapshotRequests()) : std::span<const platform::CollectRequest>(),
+      collected);
   if (target.IsEmpty()) return false;
   if (own) {
     FillLists(lists_, collected);

@@ -1,6 +1,7 @@
 #include "platform/late_bound/json_reader.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace platform::detail {
@@ -100,6 +101,19 @@ std::optional<double> JsonReader::Number() {
     Fail();
     return std::nullopt;
   }
+  // Whole numbers short enough to be exact, as ids and counts come, without the general
+  // conversion.
+  std::size_t digits = 0;
+  std::uint64_t whole = 0;
+  while (digits < rest_.size() && digits < 16 && rest_[digits] >= '0' && rest_[digits] <= '9') {
+    whole = whole * 10 + static_cast<std::uint64_t>(rest_[digits++] - '0');
+  }
+  if (digits > 0 && digits < 16 &&
+      (digits == rest_.size() ||
+       (rest_[digits] != '.' && rest_[digits] != 'e' && rest_[digits] != 'E'))) {
+    rest_.remove_prefix(digits);
+    return static_cast<double>(whole);
+  }
   double value = 0;
   auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
   if (error != std::errc()) {
@@ -128,8 +142,10 @@ std::optional<std::string> JsonReader::String() {
   std::string out;
   std::size_t i = 1;
   while (true) {
-    const std::size_t special = rest_.find_first_of("\"\\", i);
-    if (special == std::string_view::npos) break;
+    // A plain loop: the general search for either mark costs several times more per character.
+    std::size_t special = i;
+    while (special < rest_.size() && rest_[special] != '"' && rest_[special] != '\\') ++special;
+    if (special == rest_.size()) break;
     out.append(rest_.substr(i, special - i));
     if (rest_[special] == '"') {
       rest_.remove_prefix(special + 1);

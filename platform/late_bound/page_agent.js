@@ -157,11 +157,18 @@
     ["dispatchevent", 1], ["contains", 1], ["hasattribute", 1]]) {
     nativeArity[name] = arity;
   }
+  // Whether a function is the engine's own, by its source text, found once per function.
+  const nativeByFunction = new WeakMapType();
+  function isNative(fn) {
+    let native = weakGet(nativeByFunction, fn);
+    if (native === undefined) weakSet(nativeByFunction, fn, (native = indexOf(sourceOf(fn), "[native code]") >= 0));
+    return native;
+  }
   function takesArguments(fn, name, count) {
     if (count === 0) return true;
     const arity = nativeArity[lower(name)];
     if (arity === undefined) return true;
-    return indexOf(sourceOf(fn), "[native code]") < 0 || count <= arity;
+    return !isNative(fn) || count <= arity;
   }
 
   // --- Conversions, as the program reads values ---------------------------------------------------
@@ -331,6 +338,8 @@
     return Array.from(bytes, (b) => b.toString(16).padStart(8, "0")).join("");
   })();
   const DOCUMENT_ID = 1;  // the top document: always registered, never released
+  // The id last given to each object; it stands only while the object is registered under it,
+  // so a release leaves this map alone.
   const ids = new WeakMap([[document, DOCUMENT_ID]]);
   // Counts of the ids handed out more than once; an id absent here was handed out once.
   const references = new Map();
@@ -349,7 +358,7 @@
   function register(o) {
     if (!isObject(o) || o === FAIL) return 0;
     const id = ids.get(o);
-    if (id === undefined) {
+    if (id === undefined || objectAt(id) !== o) {
       ids.set(o, nextId);
       slots.push(o);
       slotsInUse++;
@@ -358,30 +367,35 @@
     if (id !== DOCUMENT_ID) references.set(id, (references.get(id) || 1) + 1);
     return id;
   }
-  function release(id, count) {
-    if (id === DOCUMENT_ID) return;
-    const o = objectAt(id);
-    if (o === undefined) return;
-    const counted = references.get(id);
-    const left = (counted || 1) - count;
-    if (left > 0) {
-      references.set(id, left);
-      return;
-    }
-    if (counted !== undefined) references.delete(id);
-    ids.delete(o);
-    if (id < base) {
-      kept.delete(id);
-      return;
-    }
-    slots[id - base] = undefined;
-    if (--slotsInUse * 4 < slots.length && slots.length > 1024) {
-      for (let i = 0; i < slots.length; i++) if (slots[i] !== undefined) kept.set(base + i, slots[i]);
-      slotsInUse = 0;
+  // Releases the ids first to first + length - 1, of which the program held `count` references
+  // each.
+  function release(first, length, count) {
+    for (let id = first; id < first + length; id++) {
+      if (id === DOCUMENT_ID || objectAt(id) === undefined) continue;
+      if (references.size > 0) {
+        const counted = references.get(id);
+        const left = (counted || 1) - count;
+        if (left > 0) {
+          references.set(id, left);
+          continue;
+        }
+        if (counted !== undefined) references.delete(id);
+      }
+      if (id < base) {
+        kept.delete(id);
+        continue;
+      }
+      slots[id - base] = undefined;
+      slotsInUse--;
     }
     if (slotsInUse === 0) {
       slots = [];
       base = nextId;
+    } else if (slotsInUse * 4 < slots.length && slots.length > 1024) {
+      for (let i = 0; i < slots.length; i++) if (slots[i] !== undefined) kept.set(base + i, slots[i]);
+      slots = [];
+      base = nextId;
+      slotsInUse = 0;
     }
   }
 
@@ -807,33 +821,65 @@
   const BEAT_MS = 100;
   let lastBeat = 0;
   function* collect(collection, member) {
-    const items = [];
     const count = Math.trunc(safely(() => read(collection, "length"), "number"));
-    const method = itemMethodOf(collection, count);
-    for (let k = 0; k < count; k++) {
-      if ((k & 1023) === 1023 && Date.now() - lastBeat > BEAT_MS) {
+    const part = {
+      collection, method: itemMethodOf(collection, count), member, items: [], next: 0,
+      proto: undefined, known: undefined, runFirst: 0, runLength: 0,
+    };
+    while (part.next < count) {
+      if (part.next > 0 && Date.now() - lastBeat > BEAT_MS) {
         yield;
         lastBeat = Date.now();
       }
-      let id = 0;
-      let text = "";
+      collectPart(part, Math.min(count, part.next + 1024));
+    }
+    if (part.runLength > 0) part.items.push(part.runFirst, part.runLength);
+    return part.items;
+  }
+  // The items of `part` from part.next to `end`, in a plain function, which the engine optimises
+  // better than the generator's own body. An item that cannot be had is empty.
+  function collectPart(part, end) {
+    const { collection, method, member, items } = part;
+    // Items of one prototype share the member's resolution, as in textOfEach.
+    let { proto, known, runFirst, runLength } = part;
+    for (let k = part.next; k < end; k++) {
+      let item = null;
       try {
-        const item = itemOf(collection, method, k);
-        id = register(item);
-        if (id && member !== "") text = readText(item, member);
+        item = itemOf(collection, method, k);
       } catch (e) {
-        id = 0;
+        item = null;
       }
+      const id = register(item);
       if (member !== "") {
+        let text = "";
+        if (id) {
+          let p = null;
+          try {
+            p = protoOf(item);
+          } catch (e) {
+            p = null;  // read one by one, as an object without a prototype is
+          }
+          if (p !== proto) {
+            proto = p;
+            known = undefined;
+          }
+          text = known ? readKnown(item, known) : readText(item, member);
+          if (!known) known = cachedMember(p, member);
+        }
         items.push(id, text);
-      } else if (items.length > 0 && (id === 0 ? items[items.length - 2] === 0
-          : items[items.length - 2] !== 0 && items[items.length - 2] + items[items.length - 1] === id)) {
-        items[items.length - 1]++;
+      } else if (runLength > 0 && (id === 0 ? runFirst === 0 : runFirst !== 0 && runFirst + runLength === id)) {
+        runLength++;
       } else {
-        items.push(id, 1);
+        if (runLength > 0) items.push(runFirst, runLength);
+        runFirst = id;
+        runLength = 1;
       }
     }
-    return items;
+    part.next = end;
+    part.proto = proto;
+    part.known = known;
+    part.runFirst = runFirst;
+    part.runLength = runLength;
   }
 
   // `member` of the items item(0) to item(length - 1) of `collection` as text, length read once,
@@ -872,9 +918,7 @@
     if (live) {
       // Runs of ids released alike: first id, how many, references counted for each.
       const runs = request.releases;
-      for (let i = 0; i + 2 < runs.length; i += 3) {
-        for (let k = 0; k < runs[i + 1]; k++) release(runs[i] + k, runs[i + 2]);
-      }
+      for (let i = 0; i + 2 < runs.length; i += 3) release(runs[i], runs[i + 1], runs[i + 2]);
     }
     const object = (id) => (live && id ? objectAt(id) || null : null);
     const argument = (a) => {
