@@ -496,8 +496,9 @@
       case "browsemode": doc.designMode = "off"; return true;
       case "dirrtl": doc.documentElement.dir = "rtl"; return true;
       case "dirltr": doc.documentElement.dir = "ltr"; return true;
-      case "print": doc.defaultView.print(); return true;
-      case "saveas": return FAIL;  // no save dialog without the user
+      // Both dialogs open after the call has returned, so that it never waits on the user.
+      case "print": { const win = doc.defaultView; win.setTimeout(() => win.print(), 0); return true; }
+      case "saveas": action = ["saveAs"]; return true;
       default: return editCommand(doc, command, value);
     }
   }
@@ -647,6 +648,15 @@
     navigate: { call: (w, [address]) => { w.location.href = String(address); }, arity: 1 },
     frames: { get: (w) => cached(frameCollections, w, () => new FrameCollection(w)) },
   };
+  // A list of nodes of any frame's realm, such as getElementsByName gives.
+  const classOf = call.bind(Object.prototype.toString);
+  function isNodeList(o) {
+    return classOf(o) === "[object NodeList]";
+  }
+  // item() with no argument gives the first node, as the old platform's collections did.
+  const nodeListMembers = {
+    item: { call: (list, args) => (args.length === 0 ? list[0] || null : list.item(...args)), arity: 1 },
+  };
   function legacyMember(o, key) {
     const own = (table) => (Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null);
     if (isWindow(o)) return own(windowMembers);
@@ -656,7 +666,7 @@
         const tag = tagOf(o);
         return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) || own(elementMembers);
       }
-      default: return null;
+      default: return isNodeList(o) ? own(nodeListMembers) : null;
     }
   }
 
