@@ -462,6 +462,21 @@
     const element = node && node.nodeType === 1 ? node : node && node.parentElement;
     return doc.designMode === "on" || (element && element.isContentEditable);
   }
+  // Puts the element of `markup` (with `id` when one is given) in the selection's place, as it is:
+  // the engine's own insertion would move blocks out of paragraphs and drop empty elements.
+  function insertElement(doc, markup, id) {
+    const sel = doc.getSelection();
+    const range = selectionRange(doc);
+    const element = range.createContextualFragment(markup).firstChild;
+    if (id !== undefined) element.id = String(id);
+    range.deleteContents();
+    range.insertNode(element);
+    range.setStartAfter(element);
+    range.collapse(true);
+    sel.removeAllRanges();
+    sel.addRange(range);
+    return true;
+  }
   // Runs an editing command on the document's selection, as on an editable page.
   function editCommand(doc, command, value) {
     const name = lower(String(command));
@@ -471,10 +486,8 @@
     }
     if (name === "copy") return doc.execCommand("copy");
     const markup = insertedMarkup[name];
-    const run = () => markup !== undefined
-        ? doc.execCommand("insertHTML", false, value === undefined ? markup
-            : markup.replace(/^<(\w+)/, (m) => m + ' id="' + String(value).replace(/[&"<]/g, (c) => "&#" + c.charCodeAt(0) + ";") + '"'))
-        : doc.execCommand(String(command), false, value);
+    if (markup !== undefined) return insertElement(doc, markup, value);
+    const run = () => doc.execCommand(String(command), false, value);
     if (editable(doc)) return run();
     const sel = doc.getSelection();
     const kept = sel.rangeCount ? sel.getRangeAt(0).cloneRange() : null;
