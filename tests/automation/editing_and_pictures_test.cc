@@ -176,11 +176,37 @@ class SelectionTest : public tests::AttachedPageTest<kEditablePage> {
   }
 };
 
-TEST_F(SelectionTest, BoldMakesTheSelectionBold) {
+// Commands of the engine's own, each on "world" selected.
+struct StyleCase {
+  const char* description;
+  void (PageAutomation::*command)() const;
+  const char* check;
+  const char* expected;
+};
+
+class StyleCommandTest : public SelectionTest, public testing::WithParamInterface<StyleCase> {};
+
+TEST_P(StyleCommandTest, ActsOnTheSelection) {
   SelectWorld();
-  automation_.SelectionBold();
-  EXPECT_EQ(Markup("t"), "hello <b>world</b>");
+  (automation_.*GetParam().command)();
+  EXPECT_EQ(page_->EvaluateInPage(GetParam().check), GetParam().expected);
 }
+
+constexpr char kFirstParagraph[] = "document.getElementById('t').innerHTML";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StyleCommandTest,
+    testing::Values(
+        StyleCase{"Bold", &PageAutomation::SelectionBold, kFirstParagraph, "hello <b>world</b>"},
+        StyleCase{"Italic", &PageAutomation::SelectionItalic, kFirstParagraph,
+                  "hello <i>world</i>"},
+        StyleCase{"Underline", &PageAutomation::SelectionUnderline, kFirstParagraph,
+                  "hello <u>world</u>"},
+        StyleCase{"Unselect", &PageAutomation::SelectionUnselect,
+                  "String(getSelection().rangeCount)", "0"},
+        StyleCase{"JustifyCenter", &PageAutomation::SelectionJustifyCenter,
+                  "getComputedStyle(document.getElementById('t')).textAlign", "center"}),
+    [](const auto& info) { return std::string(info.param.description); });
 
 TEST_F(SelectionTest, BoldWithNothingSelectedChangesNothing) {
   page_->EvaluateInPage("getSelection().removeAllRanges(); 1");
