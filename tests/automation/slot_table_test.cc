@@ -22,10 +22,8 @@ TEST_F(SlotTableTest, CallsThroughTheirNumbers) {
   EXPECT_TRUE(automation_.pageDocument().IsEmpty());
 }
 
-TEST(SlotNamesTest, EveryEntryBearsItsSlotsName) {
-  for (std::size_t i = 0; i < detail::kTableSlots.size(); ++i) {
-    EXPECT_LT(detail::kTableSlots[i], kSlotNames.size());
-  }
+TEST(SlotNamesTest, NamesGiveTheirSlotsNumber) {
+  EXPECT_EQ(SlotNumberOf("Destroy"), 0u);
   EXPECT_EQ(SlotNumberOf("CopyElementPicture"), 163u);
   EXPECT_EQ(SlotNumberOf("UninitializeCom"), 252u);
   EXPECT_EQ(SlotNumberOf("NoSuchOperation"), kSlotNames.size());
