@@ -1,6 +1,7 @@
 #include "automation/element_access.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace automation::detail {
@@ -36,8 +37,52 @@ void WriteEntryByKind(const ElementList& list, std::int32_t number,
                       std::span<const std::string_view> memberByKind, std::int32_t kind,
                       const platform::Text& text) {
   const platform::DispatchObject* entry = EntryAt(list, number);
-  if (entry == nullptr || kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return;
-  platform::WriteMember(*entry, memberByKind[static_cast<std::size_t>(kind) - 1], text);
+  const std::string_view member = MemberOfKind(memberByKind, kind);
+  if (entry == nullptr || member.empty()) return;
+  platform::WriteMember(*entry, member, text);
+}
+
+bool WriteEntry(const ElementList& list, std::int32_t number, std::string_view member,
+                const platform::Text& text) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry != nullptr && platform::WriteMember(*entry, member, text);
+}
+
+platform::VariantValue ReadEntryVariantAlong(const ElementList& list, std::int32_t number,
+                                             const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::VariantValue()
+                          : platform::ReadVariantAlong(*entry, path, member);
+}
+
+platform::DispatchObject ReadEntryObjectAlong(const ElementList& list, std::int32_t number,
+                                              const platform::Path& path) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::DispatchObject() : platform::ReadObjectAlong(*entry, path);
+}
+
+std::int32_t ReadEntryCountAlong(const ElementList& list, std::int32_t number,
+                                 const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncateToInt32(platform::ReadNumberAlong(*entry, path, member));
+}
+
+bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platform::Path& path,
+                     std::string_view member, const platform::Text& text) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry != nullptr && platform::WriteAlong(*entry, path, member, text);
+}
+
+std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, std::int32_t kind) {
+  if (kind < 1 || static_cast<std::size_t>(kind) > memberByKind.size()) return {};
+  return memberByKind[static_cast<std::size_t>(kind) - 1];
+}
+
+std::int32_t TruncateToInt32(double number) {
+  if (std::isnan(number)) return 0;
+  constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+  constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(std::trunc(number), kLeast, kMost));
 }
 
 void CallAlong(const platform::DispatchObject& start, const platform::Path& path) {

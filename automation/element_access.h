@@ -48,4 +48,37 @@ void RunSelectionCommand(const platform::DispatchObject& document, std::string_v
 // The document's own execCommand with `command` alone.
 void RunDocumentCommand(const platform::DispatchObject& document, std::string_view command);
 
+// --- Writes that report, and chains from an entry through objects in no list ------------------
+// Each chain is one round trip and gives what the reads along it, made one by one, would give.
+
+// Writes `text` to `member` of entry `number`; true when the write succeeded, false for a bad
+// number.
+bool WriteEntry(const ElementList& list, std::int32_t number, std::string_view member,
+                const platform::Text& text);
+
+// `member` of the object reached along `path` from entry `number`, unconverted; empty for a bad
+// number.
+platform::VariantValue ReadEntryVariantAlong(const ElementList& list, std::int32_t number,
+                                             const platform::Path& path, std::string_view member);
+
+// The object reached along `path` from entry `number`; empty for a bad number.
+platform::DispatchObject ReadEntryObjectAlong(const ElementList& list, std::int32_t number,
+                                              const platform::Path& path);
+
+// `member` of the object reached along `path` from entry `number`, as a number truncated toward
+// zero; 0 for a bad number.
+std::int32_t ReadEntryCountAlong(const ElementList& list, std::int32_t number,
+                                 const platform::Path& path, std::string_view member);
+
+// Writes `text` to `member` of the object reached along `path` from entry `number`; true when
+// the write succeeded, false for a bad number.
+bool WriteEntryAlong(const ElementList& list, std::int32_t number, const platform::Path& path,
+                     std::string_view member, const platform::Text& text);
+
+// The member that kind k names, memberByKind[k - 1]; empty for a kind outside the table.
+std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, std::int32_t kind);
+
+// A page's number truncated toward zero, held to the 32-bit range; 0 for one that is not a number.
+std::int32_t TruncateToInt32(double number);
+
 }  // namespace automation::detail

@@ -57,6 +57,160 @@ class PageAutomation {
   // 7: releases the document and empties the lists; hostWindow stays.
   void Clear();
 
+  // --- Forms and frames ---------------------------------------------------------------------
+  // Frames are in no list: every frame operation reaches frame n (counted from 1) afresh through
+  // the document's frames and item(n - 1). A frame of another origin is out of reach and gives
+  // the failure result.
+
+  // 8: kind 1 writes name, 2 id, 3 action, 4 method of form i; any other kind writes nothing.
+  void SetFormProperty(std::int32_t i, const Text& text, std::int32_t kind);
+  // 9
+  std::int32_t GetFormCount() const;
+  // 10: form i; an empty object for a bad number.
+  DispatchObject GetFormElement(std::int32_t i) const;
+  // 11 to 12: members of form i; empty for a bad number.
+  Text GetFormId(std::int32_t i) const;
+  Text GetFormName(std::int32_t i) const;
+  // 13: the first form whose id, else name, equals `text`; 0 when none does.
+  std::int32_t FindFormIndex(const Text& text) const;
+  // 14: submits form i without waiting for what it loads; nothing for a bad number.
+  void SubmitForm(std::int32_t i) const;
+  // 15: type of form i; empty for a bad number.
+  Text GetFormType(std::int32_t i) const;
+  // 16: kind 1 writes name, kind 2 id of frame n; any other kind, or no frame n, writes nothing.
+  void SetFrameProperty(std::int32_t n, const Text& text, std::int32_t kind);
+  // 17 to 18: id and name of frame n's frame element; empty when there is no frame n.
+  Text GetFrameId(std::int32_t n) const;
+  Text GetFrameName(std::int32_t n) const;
+  // 19: the number of frames of the attached document; 0 for none.
+  std::int32_t GetFrameCount() const;
+  // 20 to 21: height and width of frame n's frame element, truncated toward zero; 0 when there is
+  // no frame n or the size is not a number (a percentage).
+  std::int32_t GetFrameHeight(std::int32_t n) const;
+  std::int32_t GetFrameWidth(std::int32_t n) const;
+  // 22: the frame of `parent` (the attached document when left out) whose name (kind 1) or id
+  // (kind 2) equals `key`, ASCII letters folded to small, or whose number is `key` read as an
+  // integer (kind 3); an empty object when none does or for any other kind.
+  DispatchObject GetFrame(std::optional<DispatchObject> parent, const Text& key,
+                          std::int32_t kind) const;
+  // 23: the document of what GetFrame finds, the parent left out meaning the attached document as
+  // there; an empty object when it finds nothing.
+  DispatchObject GetFrameDocument(std::optional<DispatchObject> parent, const Text& key,
+                                  std::int32_t kind) const;
+  // 24: the first frame of the attached document whose name, else id, equals `key`, ASCII
+  // letters folded to small; 0 when none does.
+  std::int32_t FindFrameIndex(const Text& key) const;
+  // 25: attaches to the document of frame n of `parent` (the attached document when left out),
+  // appending its elements to the lists; false, with pageDocument empty, when there is no frame n.
+  bool AttachToFrame(std::optional<DispatchObject> parent, std::int32_t n);
+  // 26: attaches again by hostWindow, appending; the outcome is not reported.
+  void Reattach();
+
+  // --- Divs and hidden fields ---------------------------------------------------------------
+
+  // 27: the first div whose id, else outerText, equals `text`; 0 when none does.
+  std::int32_t FindDivIndex(const Text& text) const;
+  // 28: kind 1 writes id, kind 2 outerText of div i; any other kind writes nothing.
+  void SetDivProperty(std::int32_t i, const Text& text, std::int32_t kind);
+  // 29
+  std::int32_t GetDivCount() const;
+  // 30: div i; an empty object for a bad number.
+  DispatchObject GetDivElement(std::int32_t i) const;
+  // 31 to 34: members of div i; empty for a bad number.
+  Text GetDivOuterText(std::int32_t i) const;
+  Text GetDivOuterHtml(std::int32_t i) const;
+  Text GetDivId(std::int32_t i) const;
+  Text GetDivName(std::int32_t i) const;
+  // 35: clicks div i; nothing for a bad number.
+  void ClickDiv(std::int32_t i) const;
+  // 36: type of div i; empty for a bad number.
+  Text GetDivType(std::int32_t i) const;
+
+  // 37: kind 1 writes name, kind 2 id of hidden field i; any other kind writes nothing.
+  void SetHiddenFieldProperty(std::int32_t i, const Text& text, std::int32_t kind);
+  // 38: the first hidden field whose id, else name, equals `text`; 0 when none does.
+  std::int32_t FindHiddenFieldIndex(const Text& text) const;
+  // 39
+  std::int32_t GetHiddenFieldCount() const;
+  // 40 to 43: members of hidden field i; empty for a bad number.
+  Text GetHiddenFieldName(std::int32_t i) const;
+  Text GetHiddenFieldId(std::int32_t i) const;
+  Text GetHiddenFieldValue(std::int32_t i) const;
+  Text GetHiddenFieldType(std::int32_t i) const;
+  // 44: hidden field i; an empty object for a bad number.
+  DispatchObject GetHiddenFieldElement(std::int32_t i) const;
+
+  // --- Tables -------------------------------------------------------------------------------
+  // Rows and cells are in no list: r and c are the page's own positions, counted from 0, reached
+  // afresh through rows, cells and item; one the table lacks gives the failure result.
+
+  // 45: kind 1 writes name, kind 2 id of table i; any other kind writes nothing.
+  void SetTableProperty(std::int32_t i, const Text& text, std::int32_t kind);
+  // 46: the first table whose id, else name, equals `text`; 0 when none does.
+  std::int32_t FindTableIndex(const Text& text) const;
+  // 47
+  std::int32_t GetTableCount() const;
+  // 48: outerText of table i; empty for a bad number.
+  Text GetTableOuterText(std::int32_t i) const;
+  // 49: table i; an empty object for a bad number.
+  DispatchObject GetTableElement(std::int32_t i) const;
+  // 50 to 52: members of table i; empty for a bad number.
+  Text GetTableOuterHtml(std::int32_t i) const;
+  Text GetTableName(std::int32_t i) const;
+  Text GetTableId(std::int32_t i) const;
+  // 53: the cells of row r of table i, or without r all the table's cells; 0 when there are none.
+  std::int32_t GetTableCellCount(std::int32_t i,
+                                 std::optional<std::int32_t> r = std::nullopt) const;
+  // 54 to 55: the rows of table i; 0 for a bad number. The two are one operation.
+  std::int32_t GetTableRowCount(std::int32_t i) const;
+  std::int32_t CountTableRows(std::int32_t i) const;
+  // 56: writes innerText of cell c of row r of table i; false when there is no such cell.
+  bool SetTableCellText(std::int32_t i, std::int32_t r, std::int32_t c, const Text& text) const;
+  // 57: innerText of cell c of row r of table i; empty when there is no such cell.
+  Text GetTableCellText(std::int32_t i, std::int32_t r, std::int32_t c) const;
+  // 58: replaces cell c of row r of table i by `text` as markup; false when there is no such cell.
+  bool SetTableCellHtml(std::int32_t i, std::int32_t r, std::int32_t c, const Text& text) const;
+  // 59: outerHTML of cell c of row r of table i; empty when there is no such cell.
+  Text GetTableCellHtml(std::int32_t i, std::int32_t r, std::int32_t c) const;
+
+  // --- Table details and spans --------------------------------------------------------------
+
+  // 60: the cell count of each row of table i joined by "," ("3,3,2"); empty for no rows.
+  Text GetTableRowCellCounts(std::int32_t i) const;
+  // 61: the document of cell n (counted from 1 over all the table's cells) of table i; an empty
+  // object when there is no such cell.
+  DispatchObject GetTableCellDocument(std::int32_t i, std::int32_t n) const;
+  // 62: writes borderColorLight of table i; true when the write succeeded.
+  bool SetTableBorderColorLight(std::int32_t i, const Text& text) const;
+  // 63: borderColorLight of table i; empty for a bad number.
+  Text GetTableBorderColorLight(std::int32_t i) const;
+  // 64: writes bgColor of table i; true when the write succeeded.
+  bool SetTableBgColor(std::int32_t i, const Text& text) const;
+  // 65 to 66: members of table i; empty for a bad number.
+  Text GetTableBgColor(std::int32_t i) const;
+  Text GetTableType(std::int32_t i) const;
+
+  // 67: kind 1 writes innerText, 2 outerHTML, 3 id of span i; any other kind writes nothing.
+  void SetSpanProperty(std::int32_t i, const Text& text, std::int32_t kind);
+  // 68: the first span whose innerText, else outerHTML, equals `text`; 0 when none does.
+  std::int32_t FindSpanIndex(const Text& text) const;
+  // 69: clicks span i; nothing for a bad number.
+  void ClickSpan(std::int32_t i) const;
+  // 70 to 72: members of span i; empty for a bad number.
+  Text GetSpanInnerText(std::int32_t i) const;
+  Text GetSpanId(std::int32_t i) const;
+  Text GetSpanName(std::int32_t i) const;
+  // 73
+  std::int32_t GetSpanCount() const;
+  // 74: parentElement of span i read as text: the parent's default value (a link's address), or
+  // empty when it has none or for a bad number.
+  Text GetSpanParentElement(std::int32_t i) const;
+  // 75 to 76: members of span i; empty for a bad number.
+  Text GetSpanOuterHtml(std::int32_t i) const;
+  Text GetSpanType(std::int32_t i) const;
+  // 77: span i; an empty object for a bad number.
+  DispatchObject GetSpanElement(std::int32_t i) const;
+
   // --- Links and images ---------------------------------------------------------------------
 
   // 140: kind 1 writes href, kind 2 outerText of link i; any other kind writes nothing.

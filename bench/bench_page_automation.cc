@@ -120,6 +120,49 @@ BENCHMARK(BM_FindLinkIndex)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// One cell of a 100 x 10 table: the walk from the table through its rows and cells to the text
+// is one round trip, so this stays near the floor.
+void BM_GetTableCellText(benchmark::State& state) {
+  std::string rows;
+  for (int r = 0; r < 100; ++r) {
+    rows += "<tr>";
+    for (int c = 0; c < 10; ++c) rows += "<td>" + std::to_string(r * 10 + c) + "</td>";
+    rows += "</tr>";
+  }
+  const platform::WindowHandle view =
+      ShowRouted(state, "/table", "<!DOCTYPE html><body><table>" + rows + "</table>");
+  if (view == 0) return;
+  PageAutomation page;
+  page.Attach(std::nullopt, view);
+  for (auto _ : state) {
+    if (page.GetTableCellText(1, 57, 3) != "573") {
+      state.SkipWithError("not the cell's text");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_GetTableCellText)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A first match over the divs whose last one alone carries the text.
+void BM_FindDivIndex(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  std::string body;
+  for (int i = 1; i < count; ++i) body += "<div id=\"d" + std::to_string(i) + "\">div</div>";
+  body += "<div>last</div>";
+  const platform::WindowHandle view =
+      ShowRouted(state, "/divs/" + std::to_string(count), "<!DOCTYPE html><body>" + body);
+  if (view == 0) return;
+  PageAutomation page;
+  page.Attach(std::nullopt, view);
+  for (auto _ : state) {
+    if (page.FindDivIndex("last") != count) {
+      state.SkipWithError("not the last div");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_FindDivIndex)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // What the caption handler does on every navigation.
 void BM_GetTitle(benchmark::State& state) {
   const platform::WindowHandle view = ShowRouted(state, "/typical", TypicalPage());

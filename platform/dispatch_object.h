@@ -122,6 +122,18 @@ double ReadNumberAlong(const DispatchObject& start, const Path& path, std::strin
 // The object reached at the end of `path`.
 DispatchObject ReadObjectAlong(const DispatchObject& start, const Path& path);
 
+// Member `member` of the object reached along `path`, unconverted, as ReadVariant would give it.
+VariantValue ReadVariantAlong(const DispatchObject& start, const Path& path,
+                              std::string_view member);
+// Writes `value` to `member` of the object reached along `path`; true when the write succeeded.
+bool WriteAlong(const DispatchObject& start, const Path& path, std::string_view member,
+                const Argument& value);
+// For each item item(0) to item(length - 1) of the collection reached along `path` from `start`:
+// `member`, as a number, of the object reached along `itemPath` from that item (0 where that
+// fails). One round trip for what would take three calls or more per item.
+std::vector<double> ReadNumberOfEachItem(const DispatchObject& start, const Path& path,
+                                         const Path& itemPath, std::string_view member);
+
 // The position, counted from 1, of the first object for which one of `members`, read as text in
 // the order given, equals `text`; 0 when none does. Members after a match are not read, nor are
 // objects after the first match.

@@ -39,6 +39,36 @@ DispatchObject ReadObjectAlong(const DispatchObject& start, const Path& path) {
   return detail::ObjectResult(AskAlong(start, path, nullptr, Kind::Object));
 }
 
+VariantValue ReadVariantAlong(const DispatchObject& start, const Path& path,
+                              std::string_view member) {
+  return detail::VariantResult(AskAlong(start, path, &member, Kind::Variant));
+}
+
+bool WriteAlong(const DispatchObject& start, const Path& path, std::string_view member,
+                const Argument& value) {
+  Request request(start, "writeAlong");
+  request.Field("target").Object(start).Field("path").PathSteps(path);
+  return detail::TruthResult(
+      request.Field("member").String(member).Field("value").Argument(value).Send());
+}
+
+std::vector<double> ReadNumberOfEachItem(const DispatchObject& start, const Path& path,
+                                         const Path& itemPath, std::string_view member) {
+  Request request(start, "eachAlong");
+  request.Field("target").Object(start).Field("path").PathSteps(path);
+  auto reply = request.Field("itemPath").PathSteps(itemPath).Field("member").String(member).Send();
+  std::vector<double> numbers;
+  if (!reply) return numbers;
+  detail::JsonReader reader = reply->Result();
+  if (!reader.BeginArray()) return numbers;
+  while (reader.NextInArray()) {
+    std::optional<double> number = reader.Number();
+    if (!number) break;
+    numbers.push_back(*number);
+  }
+  return numbers;
+}
+
 std::int32_t FindFirstMatch(std::span<const DispatchObject> objects,
                             std::span<const std::string_view> members, const Text& text) {
   if (objects.empty() || members.empty()) return 0;

@@ -429,9 +429,26 @@
     item(which) {
       if (which === undefined) which = 0;
       const frame = this.#window.frames[typeof which === "number" ? which : String(which)];
-      return frame === undefined ? null : frame;
+      return frame === undefined || !withinReach(frame) ? null : frame;
     }
   }
+  // A frame of another origin lets none of its members be read; it is handed out as no frame.
+  function withinReach(frame) {
+    try {
+      return frame.document !== undefined;
+    } catch (e) {
+      return false;
+    }
+  }
+  // A frame's id is its frame element's, as the frame's name is the element's name.
+  const frameId = {
+    get: (w) => (w.frameElement ? w.frameElement.id : ""),
+    set: (w, v) => {
+      if (!w.frameElement) return false;
+      w.frameElement.id = toText(v);
+      return true;
+    },
+  };
   function cellsOf(table) {
     return cached(cellCollections, table, () => ({
       get length() { return allCells(table).length; },
@@ -654,12 +671,19 @@
       set: (e, v) => { e.setAttribute("bordercolorlight", toText(v)); return true; },
     },
   };
+  // Elements without a name of their own (a div, a span, a table) answer with their name
+  // attribute, as the old platform did.
+  const nameAttribute = {
+    get: (e) => e.getAttribute("name") || "",
+    set: (e, v) => { e.setAttribute("name", toText(v)); return true; },
+  };
   const tableMembers = { cells: { get: cellsOf } };
   const bodyMembers = { createcontrolrange: { call: () => new ControlRange(), arity: 0 } };
   const windowMembers = {
     execscript: { call: execScript, arity: 2 },
     navigate: { call: (w, [address]) => { w.location.href = String(address); }, arity: 1 },
     frames: { get: (w) => cached(frameCollections, w, () => new FrameCollection(w)) },
+    id: frameId,
   };
   // A list of nodes of any frame's realm, such as getElementsByName gives.
   const classOf = call.bind(Object.prototype.toString);
@@ -677,7 +701,8 @@
       case 9: return own(documentMembers);
       case 1: {
         const tag = tagOf(o);
-        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) || own(elementMembers);
+        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) || own(elementMembers)
+            || (key === "name" && !("name" in o) ? nameAttribute : null);
       }
       default: return isNodeList(o) ? own(nodeListMembers) : null;
     }
@@ -833,6 +858,21 @@
           const end = walk(target, request.path);
           return request.member === null ? (end === null ? FAIL : end) : read(end, request.member);
         }, request.kind);
+      }
+      case "writeAlong":
+        return safely(() => write(walk(target, request.path), request.member, argument(request.value)), "truth");
+      case "eachAlong": {
+        // As the program would: length once, then item(k) and the walk from it for each k.
+        const collection = walk(target, request.path);
+        const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+        const numbers = [];
+        for (let k = 0; k < count; k++) {
+          numbers.push(safely(() => {
+            const item = invoke(collection, "item", [k]);
+            return read(walk(isObject(item) && item !== FAIL ? item : null, request.itemPath), request.member);
+          }, "number"));
+        }
+        return numbers;
       }
       case "firstMatch": {
         const { text, targets, members } = request;
