@@ -27,9 +27,10 @@ platform::DispatchObject EntryElement(const ElementList& list, std::int32_t numb
   return entry == nullptr ? platform::DispatchObject() : *entry;
 }
 
-void InvokeEntry(const ElementList& list, std::int32_t number, std::string_view method) {
+void InvokeEntry(const ElementList& list, std::int32_t number, std::string_view method,
+                 const platform::Arguments& arguments) {
   if (const platform::DispatchObject* entry = EntryAt(list, number)) {
-    platform::Invoke(*entry, method);
+    platform::Invoke(*entry, method, arguments);
   }
 }
 
@@ -107,6 +108,41 @@ void RunSelectionCommand(const platform::DispatchObject& document, std::string_v
 
 void RunDocumentCommand(const platform::DispatchObject& document, std::string_view command) {
   platform::Invoke(document, "execcommand", {platform::Text(command)});
+}
+
+// The same truncation under the name the choice controls use.
+std::int32_t TruncatedInteger(double number) { return TruncateToInt32(number); }
+
+void WriteEntryMember(const ElementList& list, std::int32_t number, std::string_view member,
+                      const platform::Argument& value) {
+  if (const platform::DispatchObject* entry = EntryAt(list, number)) {
+    platform::WriteMember(*entry, member, value);
+  }
+}
+
+bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  // The page reports true as -1.
+  return entry != nullptr &&
+         std::fabs(platform::ReadVariant(*entry, member).ToNumber() + 1) <= 1e-7;
+}
+
+std::int32_t ReadEntryInteger(const ElementList& list, std::int32_t number,
+                              std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncatedInteger(platform::ReadVariant(*entry, member).ToNumber());
+}
+
+platform::Text ReadEntryTextAlong(const ElementList& list, std::int32_t number,
+                                  const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? platform::Text() : platform::ReadTextAlong(*entry, path, member);
+}
+
+std::int32_t ReadEntryIntegerAlong(const ElementList& list, std::int32_t number,
+                                   const platform::Path& path, std::string_view member) {
+  const platform::DispatchObject* entry = EntryAt(list, number);
+  return entry == nullptr ? 0 : TruncatedInteger(platform::ReadNumberAlong(*entry, path, member));
 }
 
 }  // namespace automation::detail

@@ -23,8 +23,9 @@ platform::Text ReadEntryText(const ElementList& list, std::int32_t number, std::
 // A new reference to entry `number`; empty for a bad number.
 platform::DispatchObject EntryElement(const ElementList& list, std::int32_t number);
 
-// Calls `method` of entry `number` without arguments; nothing for a bad number.
-void InvokeEntry(const ElementList& list, std::int32_t number, std::string_view method);
+// Calls `method` of entry `number` with `arguments`; nothing for a bad number.
+void InvokeEntry(const ElementList& list, std::int32_t number, std::string_view method,
+                 const platform::Arguments& arguments = {});
 
 // Kind k names memberByKind[k - 1]; a bad number or a kind outside the table writes nothing.
 void WriteEntryByKind(const ElementList& list, std::int32_t number,
@@ -80,5 +81,29 @@ std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, st
 
 // A page's number truncated toward zero, held to the 32-bit range; 0 for one that is not a number.
 std::int32_t TruncateToInt32(double number);
+
+// --- Values, states and paths from an entry -------------------------------------------------
+
+// `number` truncated toward zero and held within the 32-bit range; NaN gives 0.
+std::int32_t TruncatedInteger(double number);
+
+// Writes `value` to `member` of entry `number`; nothing for a bad number.
+void WriteEntryMember(const ElementList& list, std::int32_t number, std::string_view member,
+                      const platform::Argument& value);
+
+// Whether `member` of entry `number`, read unconverted and made a number, is the page's true:
+// within 1e-7 of -1. False for a bad number, any other number and a failed read.
+bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string_view member);
+
+// `member` of entry `number` read unconverted, made a number and truncated; 0 for a bad number.
+std::int32_t ReadEntryInteger(const ElementList& list, std::int32_t number,
+                              std::string_view member);
+
+// `member` of the object reached along `path` from entry `number`, in one round trip, as text or
+// as a truncated number; empty or 0 for a bad number.
+platform::Text ReadEntryTextAlong(const ElementList& list, std::int32_t number,
+                                  const platform::Path& path, std::string_view member);
+std::int32_t ReadEntryIntegerAlong(const ElementList& list, std::int32_t number,
+                                   const platform::Path& path, std::string_view member);
 
 }  // namespace automation::detail

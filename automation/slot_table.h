@@ -1,6 +1,6 @@
 // The numbered table of PageAutomation's operations: each entry binds a slot's name to the member
 // that carries it out, in slot order. The compiler checks every entry against kSlotNames, so an
-// operation can stand only at its own slot's number.
+// operation can stand only at its own slot's number, and that every slot has one.
 #pragma once
 
 #include <array>
@@ -35,6 +35,46 @@ constexpr std::size_t SlotNumberOf(std::string_view name) {
 inline constexpr auto kSlotTable = std::make_tuple(
     ZW_SLOT(Destroy), ZW_SLOT(Duplicate), ZW_SLOT(Attach), ZW_SLOT(AttachToWindow),
     ZW_SLOT(FindBrowserWindow), ZW_SLOT(SetDocument), ZW_SLOT(TakeSnapshot), ZW_SLOT(Clear),
+    ZW_SLOT(SetFormProperty), ZW_SLOT(GetFormCount), ZW_SLOT(GetFormElement), ZW_SLOT(GetFormId),
+    ZW_SLOT(GetFormName), ZW_SLOT(FindFormIndex), ZW_SLOT(SubmitForm), ZW_SLOT(GetFormType),
+    ZW_SLOT(SetFrameProperty), ZW_SLOT(GetFrameId), ZW_SLOT(GetFrameName), ZW_SLOT(GetFrameCount),
+    ZW_SLOT(GetFrameHeight), ZW_SLOT(GetFrameWidth), ZW_SLOT(GetFrame), ZW_SLOT(GetFrameDocument),
+    ZW_SLOT(FindFrameIndex), ZW_SLOT(AttachToFrame), ZW_SLOT(Reattach), ZW_SLOT(FindDivIndex),
+    ZW_SLOT(SetDivProperty), ZW_SLOT(GetDivCount), ZW_SLOT(GetDivElement), ZW_SLOT(GetDivOuterText),
+    ZW_SLOT(GetDivOuterHtml), ZW_SLOT(GetDivId), ZW_SLOT(GetDivName), ZW_SLOT(ClickDiv),
+    ZW_SLOT(GetDivType), ZW_SLOT(SetHiddenFieldProperty), ZW_SLOT(FindHiddenFieldIndex),
+    ZW_SLOT(GetHiddenFieldCount), ZW_SLOT(GetHiddenFieldName), ZW_SLOT(GetHiddenFieldId),
+    ZW_SLOT(GetHiddenFieldValue), ZW_SLOT(GetHiddenFieldType), ZW_SLOT(GetHiddenFieldElement),
+    ZW_SLOT(SetTableProperty), ZW_SLOT(FindTableIndex), ZW_SLOT(GetTableCount),
+    ZW_SLOT(GetTableOuterText), ZW_SLOT(GetTableElement), ZW_SLOT(GetTableOuterHtml),
+    ZW_SLOT(GetTableName), ZW_SLOT(GetTableId), ZW_SLOT(GetTableCellCount),
+    ZW_SLOT(GetTableRowCount), ZW_SLOT(CountTableRows), ZW_SLOT(SetTableCellText),
+    ZW_SLOT(GetTableCellText), ZW_SLOT(SetTableCellHtml), ZW_SLOT(GetTableCellHtml),
+    ZW_SLOT(GetTableRowCellCounts), ZW_SLOT(GetTableCellDocument),
+    ZW_SLOT(SetTableBorderColorLight), ZW_SLOT(GetTableBorderColorLight), ZW_SLOT(SetTableBgColor),
+    ZW_SLOT(GetTableBgColor), ZW_SLOT(GetTableType), ZW_SLOT(SetSpanProperty),
+    ZW_SLOT(FindSpanIndex), ZW_SLOT(ClickSpan), ZW_SLOT(GetSpanInnerText), ZW_SLOT(GetSpanId),
+    ZW_SLOT(GetSpanName), ZW_SLOT(GetSpanCount), ZW_SLOT(GetSpanParentElement),
+    ZW_SLOT(GetSpanOuterHtml), ZW_SLOT(GetSpanType), ZW_SLOT(GetSpanElement),
+    ZW_SLOT(SetButtonProperty), ZW_SLOT(FindButtonIndex), ZW_SLOT(ClickButton),
+    ZW_SLOT(GetButtonName), ZW_SLOT(GetButtonId), ZW_SLOT(GetButtonCount), ZW_SLOT(GetButtonValue),
+    ZW_SLOT(GetButtonType), ZW_SLOT(GetButtonElement), ZW_SLOT(SetRadioProperty),
+    ZW_SLOT(FindRadioIndex), ZW_SLOT(IsRadioChecked), ZW_SLOT(GetRadioName), ZW_SLOT(GetRadioId),
+    ZW_SLOT(GetRadioCount), ZW_SLOT(GetRadioElement), ZW_SLOT(CheckRadio), ZW_SLOT(UncheckRadio),
+    ZW_SLOT(GetRadioType), ZW_SLOT(SetCheckBoxProperty), ZW_SLOT(FindCheckBoxIndex),
+    ZW_SLOT(GetCheckBoxCount), ZW_SLOT(GetCheckBoxName), ZW_SLOT(GetCheckBoxId),
+    ZW_SLOT(GetCheckBoxElement), ZW_SLOT(IsCheckBoxChecked), ZW_SLOT(CheckCheckBox),
+    ZW_SLOT(UncheckCheckBox), ZW_SLOT(GetCheckBoxType), ZW_SLOT(SetSelectProperty),
+    ZW_SLOT(FindSelectIndex), ZW_SLOT(GetSelectCount), ZW_SLOT(GetOptionCount),
+    ZW_SLOT(GetSelectedIndex), ZW_SLOT(GetOptionText), ZW_SLOT(GetSelectName), ZW_SLOT(GetSelectId),
+    ZW_SLOT(AddOption), ZW_SLOT(RemoveOption), ZW_SLOT(GetSelectElement), ZW_SLOT(SetSelectedIndex),
+    ZW_SLOT(SelectOptionByText), ZW_SLOT(GetSelectType), ZW_SLOT(GetTextFieldElement),
+    ZW_SLOT(SetTextFieldProperty), ZW_SLOT(FindTextFieldIndex), ZW_SLOT(GetTextFieldCount),
+    ZW_SLOT(GetTextFieldType), ZW_SLOT(GetTextFieldName), ZW_SLOT(GetTextFieldId),
+    ZW_SLOT(GetTextFieldValue), ZW_SLOT(SetTextFieldValue), ZW_SLOT(SelectTextFieldText),
+    ZW_SLOT(SetTextAreaProperty), ZW_SLOT(FindTextAreaIndex), ZW_SLOT(GetTextAreaElement),
+    ZW_SLOT(GetTextAreaCount), ZW_SLOT(GetTextAreaName), ZW_SLOT(GetTextAreaId),
+    ZW_SLOT(SetTextAreaValue), ZW_SLOT(GetTextAreaValue), ZW_SLOT(GetTextAreaType),
     ZW_SLOT(SetLinkProperty), ZW_SLOT(FindLinkIndex), ZW_SLOT(GetLinkElement),
     ZW_SLOT(GetLinkCount), ZW_SLOT(GetLinkHref), ZW_SLOT(GetLinkOuterText), ZW_SLOT(ClickLink),
     ZW_SLOT(GetLinkType), ZW_SLOT(GetLinkName), ZW_SLOT(GetLinkId), ZW_SLOT(SetImageProperty),
@@ -97,6 +137,8 @@ constexpr bool EveryEntryAtItsSlot() {
   return true;
 }
 static_assert(EveryEntryAtItsSlot(), "an operation stands outside its slot's place");
+// Rising slot numbers, as many as there are slots: every slot has its operation.
+static_assert(kTableSlots.size() == kSlotNames.size(), "a slot has no operation");
 
 // The position in the table of the entry for `slot`; the table's size when it has none.
 constexpr std::size_t EntryOfSlot(std::size_t slot) {

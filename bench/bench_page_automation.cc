@@ -219,6 +219,43 @@ void BM_CopyElementPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyElementPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Filling in a text field: the write and the page's input and change listeners hearing of it.
+void BM_SetTextFieldValue(benchmark::State& state) {
+  const platform::WindowHandle view = ShowRouted(
+      state, "/text-field",
+      "<!DOCTYPE html><body><form><input type=\"text\" id=\"f\"></form><script>"
+      "let heard = 0; const f = document.getElementById('f');"
+      " f.addEventListener('input', () => heard++); f.addEventListener('change', () => heard++);"
+      "</script>");
+  if (view == 0) return;
+  PageAutomation page;
+  page.Attach(std::nullopt, view);
+  const platform::Text texts[] = {platform::TextFromUtf8("你好，世界"), "typed text"};
+  std::size_t turn = 0;
+  for (auto _ : state) page.SetTextFieldValue(1, texts[turn++ % 2]);
+  if (page.GetTextFieldValue(1) != texts[(turn + 1) % 2]) state.SkipWithError("not written");
+}
+BENCHMARK(BM_SetTextFieldValue)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Selecting by text in a select of n options, the match being the last option: every option is
+// read in one call, then the match is written (the same write each time, as costly as any).
+void BM_SelectOptionByText(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  std::string options;
+  for (int i = 1; i <= count; ++i) options += "<option>option " + std::to_string(i) + "</option>";
+  const platform::WindowHandle view =
+      ShowRouted(state, "/select/" + std::to_string(count),
+                 "<!DOCTYPE html><body><select>" + options + "</select>");
+  if (view == 0) return;
+  PageAutomation page;
+  page.Attach(std::nullopt, view);
+  const platform::Text last = "option " + std::to_string(count);
+  for (auto _ : state) page.SelectOptionByText(1, last);
+  if (page.GetSelectedIndex(1) != count - 1) state.SkipWithError("not the last option");
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_SelectOptionByText)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The main window on a loopback gateway: from a click of 后退按钮 to the caption of the page it
 // went back to. Going forward again between the measured steps is not timed.
 void BM_BackButtonToCaption(benchmark::State& state) {

@@ -154,6 +154,12 @@ struct CollectedItem {
 std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start,
                                                      std::span<const CollectRequest> requests);
 
+// `member`, read as text, of each item item(0) to item(length - 1) of the collection reached
+// along `path` from `start`, with length read once: the texts that the reads one by one would
+// give, in one round trip and without registering the items. Empty when there is no collection.
+std::vector<Text> ReadTextOfEach(const DispatchObject& start, const Path& path,
+                                 std::string_view member);
+
 // The document shown by the browser whose document window is `documentWindow`; empty when the
 // handle names no such window or its page does not answer within 1000 ms.
 DispatchObject BrowserDocument(WindowHandle documentWindow);

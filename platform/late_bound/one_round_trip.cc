@@ -141,4 +141,21 @@ std::vector<std::vector<CollectedItem>> CollectItems(const DispatchObject& start
   return collected;
 }
 
+std::vector<Text> ReadTextOfEach(const DispatchObject& start, const Path& path,
+                                 std::string_view member) {
+  std::vector<Text> texts;
+  Request request(start, "textOfEach");
+  request.Field("target").Object(start).Field("path").PathSteps(path);
+  auto reply = request.Field("member").String(member).Send();
+  if (!reply) return texts;
+  detail::JsonReader reader = reply->Result();
+  if (!reader.BeginArray()) return texts;
+  while (reader.NextInArray()) {
+    std::optional<std::string> text = reader.String();
+    if (!text) return {};
+    texts.push_back(TextFromUtf8(*text));
+  }
+  return texts;
+}
+
 }  // namespace platform

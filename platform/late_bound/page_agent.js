@@ -677,6 +677,28 @@
     get: (e) => e.getAttribute("name") || "",
     set: (e, v) => { e.setAttribute("name", toText(v)); return true; },
   };
+  // A value written to a text field or text area reaches the page as typing leaves it: the
+  // page's own input and change listeners hear of a changed value. Other inputs share the
+  // prototype, so they read and write as they natively do.
+  const typedInputTypes = { text: true, password: true };
+  function takesTyping(e) {
+    const tag = tagOf(e);
+    return tag === "textarea" || (tag === "input" && typedInputTypes[lower(String(e.type))] === true);
+  }
+  const textControlMembers = {
+    value: {
+      get: (e) => e.value,
+      set: (e, v) => {
+        const before = e.value;
+        e.value = v;
+        if (takesTyping(e) && e.value !== before) {
+          dispatch(e, new InputEvent("input", { bubbles: true, inputType: "insertReplacementText", data: e.value }));
+          dispatch(e, new Event("change", { bubbles: true }));
+        }
+        return true;
+      },
+    },
+  };
   const tableMembers = { cells: { get: cellsOf } };
   const bodyMembers = { createcontrolrange: { call: () => new ControlRange(), arity: 0 } };
   const windowMembers = {
@@ -701,8 +723,9 @@
       case 9: return own(documentMembers);
       case 1: {
         const tag = tagOf(o);
-        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) || own(elementMembers)
-            || (key === "name" && !("name" in o) ? nameAttribute : null);
+        return (tag === "table" && own(tableMembers)) || (tag === "body" && own(bodyMembers)) ||
+            ((tag === "input" || tag === "textarea") && own(textControlMembers)) || own(elementMembers) ||
+            (key === "name" && !("name" in o) ? nameAttribute : null);
       }
       default: return isNodeList(o) ? own(nodeListMembers) : null;
     }
@@ -778,13 +801,9 @@
       return "";
     }
   }
-  // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
-  // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
-  // [first id, count, ...], where a first id 0 stands for that many empty items. Nothing runs
-  // between the items, so a method found once is the one every item(k) would find.
-  function collect(collection, member) {
-    const items = [];
-    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+  // item(k) of `collection` as invoke gives it. Nothing runs between the items of one request,
+  // so a method found once is the one every item(k) would find.
+  function itemsOf(collection, count) {
     let itemAt = (k) => invoke(collection, "item", [k]);
     try {
       const found = count > 0 ? findMember(collection, "item") : null;
@@ -795,6 +814,15 @@
     } catch (e) {
       // each item is asked for on its own
     }
+    return itemAt;
+  }
+  // The items item(0) to item(length - 1) of `collection`, registered, each followed by `member`
+  // of it read as text: [id, text, id, text, ...]; with no member, runs of consecutive ids as
+  // [first id, count, ...], where a first id 0 stands for that many empty items.
+  function collect(collection, member) {
+    const items = [];
+    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+    const itemAt = itemsOf(collection, count);
     for (let k = 0; k < count; k++) {
       let id = 0;
       let text = "";
@@ -815,6 +843,37 @@
       }
     }
     return items;
+  }
+
+  // `member` of the items item(0) to item(length - 1) of `collection` as text, length read once,
+  // each item asked for and read as the program's calls one by one would; nothing is registered.
+  function textOfEach(collection, member) {
+    const texts = [];
+    const count = Math.trunc(safely(() => read(collection, "length"), "number"));
+    const itemAt = itemsOf(collection, count);
+    let proto;
+    let known;
+    for (let k = 0; k < count; k++) {
+      let item = null;
+      try {
+        item = itemAt(k);
+      } catch (e) {
+        item = null;
+      }
+      if (!isObject(item) || item === FAIL) {
+        texts.push("");
+        continue;
+      }
+      // Items of one prototype share the member's resolution, as in a first-match search.
+      const p = protoOf(item);
+      if (p !== proto) {
+        proto = p;
+        known = undefined;
+      }
+      texts.push(known ? readKnown(item, known) : readText(item, member));
+      if (!known) known = cachedMember(p, member);
+    }
+    return texts;
   }
 
   function serve(request) {
@@ -900,6 +959,15 @@
           }
         }
         return 0;
+      }
+      case "textOfEach": {
+        let collection = null;
+        try {
+          collection = walk(target, request.path);
+        } catch (e) {
+          collection = null;
+        }
+        return new PackedJson(jsonStringify(textOfEach(collection, request.member)));
       }
       case "collect":
         // Ids and well-formed texts only, which the engine's own writer packs fastest.

@@ -9,11 +9,14 @@ namespace automation {
 namespace {
 
 constexpr char kTwoLinks[] = R"(<!DOCTYPE html><title>slots</title><a href="/1">one</a>
-<a href="/2">two</a>)";
+<a href="/2">two</a>
+<form><input type="submit"><input type="reset"><input type="button"></form>)";
 
 using SlotTableTest = tests::AttachedPageTest<kTwoLinks>;
 
 TEST_F(SlotTableTest, CallsThroughTheirNumbers) {
+  EXPECT_EQ((automation_.*SlotOperation<9>())(), 1);          // GetFormCount
+  EXPECT_EQ((automation_.*SlotOperation<83>())(), 3);         // GetButtonCount
   EXPECT_EQ((automation_.*SlotOperation<143>())(), 2);        // GetLinkCount
   EXPECT_EQ((automation_.*SlotOperation<145>())(2), "two");   // GetLinkOuterText
   EXPECT_EQ((automation_.*SlotOperation<231>())(), "slots");  // GetTitle

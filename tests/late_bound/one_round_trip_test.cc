@@ -148,5 +148,35 @@ TEST(LateBoundFacility, CollectAgreesWithTheStepByStepWalk) {
   EXPECT_EQ(collected[3][1].memberText, "\"quoted\" \\back\\slash\ttab/");
 }
 
+TEST(LateBoundFacility, TextOfEachAgreesWithTheStepByStepReads) {
+  DispatchObject document = OpenFixture("/elements");
+  struct Case {
+    Path path;
+    const char* member;
+  };
+  const Case cases[] = {
+      {{Read("all"), Call("tags", {Text("input")})}, "type"},
+      {{Read("all"), Call("tags", {Text("span")})}, "textContent"},
+      {{Read("all"), Call("tags", {Text("a")})}, "noSuchMember"},
+      {{Read("noSuchList")}, "id"},
+      {{}, "title"},
+  };
+  for (const Case& c : cases) {
+    DispatchObject collection = StepByStep(document, c.path);
+    const int count = static_cast<int>(platform::ReadNumber(collection, "length"));
+    std::vector<Text> expected;
+    for (int k = 0; k < count; ++k) {
+      expected.push_back(
+          platform::ReadText(platform::InvokeForObject(collection, "item", {double(k)}), c.member));
+    }
+    EXPECT_EQ(platform::ReadTextOfEach(document, c.path, c.member), expected) << c.member;
+  }
+  const std::vector<Text> spans = platform::ReadTextOfEach(
+      document, {Read("all"), Call("tags", {Text("span")})}, "textContent");
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[1], "\"quoted\" \\back\\slash\ttab/");
+  EXPECT_TRUE(platform::ReadTextOfEach(DispatchObject(), {}, "id").empty());
+}
+
 }  // namespace
 }  // namespace tests
