@@ -86,6 +86,30 @@ std::int32_t TruncateToInt32(double number) {
   return static_cast<std::int32_t>(std::clamp(std::trunc(number), kLeast, kMost));
 }
 
+void CallAlong(const platform::DispatchObject& start, const platform::Path& path) {
+  platform::ReadObjectAlong(start, path).Release();
+}
+
+void RunInWindow(const platform::DispatchObject& document, const platform::Text& script,
+                 std::string_view language) {
+  CallAlong(document, {platform::Read("parentWindow"),
+                       platform::Call("execScript", {script, platform::Text(language)})});
+}
+
+platform::Path SelectionRange() {
+  return {platform::Read("selection"), platform::Call("createRange")};
+}
+
+void RunSelectionCommand(const platform::DispatchObject& document, std::string_view command) {
+  platform::Path path = SelectionRange();
+  path.push_back(platform::Call("execcommand", {platform::Text(command)}));
+  CallAlong(document, path);
+}
+
+void RunDocumentCommand(const platform::DispatchObject& document, std::string_view command) {
+  platform::Invoke(document, "execcommand", {platform::Text(command)});
+}
+
 bool EntryMemberIsTrue(const ElementList& list, std::int32_t number, std::string_view member) {
   const platform::DispatchObject* entry = EntryAt(list, number);
   // The page reports true as -1.

@@ -1,5 +1,6 @@
-// The shapes that the list operations share: check the number, then read, write, call or hand out
-// the entry. Family files are one-liners over these and platform::FindFirstMatch.
+// The shapes that the operations share: for the lists, check the number, then read, write, call or
+// hand out the entry; for the document, reach its window, its selection or its command. Family
+// files are one-liners over these and platform::FindFirstMatch.
 #pragma once
 
 #include <cstdint>
@@ -78,5 +79,24 @@ std::string_view MemberOfKind(std::span<const std::string_view> memberByKind, st
 
 // A page's number truncated toward zero, held to the 32-bit range; 0 for one that is not a number.
 std::int32_t TruncateToInt32(double number);
+
+// --- Calls on the document, its window and its selection -------------------------------------
+
+// Walks `path` from `start` in one round trip, its last step being the call wanted; what that call
+// gives is not needed.
+void CallAlong(const platform::DispatchObject& start, const platform::Path& path);
+
+// Runs `script` with the language name `language` through execScript of the document's window.
+void RunInWindow(const platform::DispatchObject& document, const platform::Text& script,
+                 std::string_view language);
+
+// The text range made from the document's selection: selection, then createRange().
+platform::Path SelectionRange();
+
+// Runs `command` with no flag and no value on a range made from the document's selection.
+void RunSelectionCommand(const platform::DispatchObject& document, std::string_view command);
+
+// The document's own execCommand with `command` alone.
+void RunDocumentCommand(const platform::DispatchObject& document, std::string_view command);
 
 }  // namespace automation::detail

@@ -9,8 +9,10 @@
 // its own. The operations are declared in slot order (see slot_names.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "automation/element_lists.h"
 #include "automation/slot_names.h"
@@ -377,13 +379,64 @@ class PageAutomation {
   // 162: image i; an empty object for a bad number.
   DispatchObject GetImageElement(std::int32_t i) const;
 
-  // --- Document properties ------------------------------------------------------------------
-  // Reads give the empty text and writes false when there is no document or the member fails.
+  // --- Picture capture and commands on the selection ---------------------------------------
+  // The selection commands run their one command identifier on a text range made from the
+  // document's selection; each does nothing when there is no document or the command fails.
+
+  // 163: image i of the images list, else the document's element whose id is `id`, copied through
+  // a control range and the clipboard: the bytes of a BMP file of it as shown. The clipboard is
+  // emptied first, so no bytes (and an empty clipboard) when nothing could be copied.
+  std::vector<std::uint8_t> CopyElementPicture(std::optional<std::int32_t> i = std::nullopt,
+                                               std::optional<Text> id = std::nullopt) const;
+  // 164 to 199
+  void SelectionCut() const;
+  void SelectionCopy() const;
+  void SelectionPaste() const;
+  void SelectionCreateLink() const;
+  void SelectionBold() const;
+  void SelectionDelete() const;
+  void SelectionIndent() const;
+  void SelectionInsertButton() const;
+  void SelectionInsertFieldset() const;
+  void SelectionInsertHorizontalRule() const;
+  void SelectionInsertIFrame() const;
+  void SelectionInsertImage() const;
+  void SelectionInsertInputButton() const;
+  void SelectionInsertInputCheckbox() const;
+  void SelectionInsertInputFileUpload() const;
+  void SelectionInsertInputImage() const;
+  void SelectionInsertInputHidden() const;
+  void SelectionInsertInputPassword() const;
+  void SelectionInsertInputRadio() const;
+  void SelectionInsertInputReset() const;
+  void SelectionInsertInputText() const;
+  void SelectionInsertMarquee() const;
+  void SelectionInsertOrderedList() const;
+  void SelectionInsertParagraph() const;
+  void SelectionInsertSelectDropdown() const;
+  void SelectionInsertSelectListbox() const;
+  void SelectionInsertTextArea() const;
+  void SelectionInsertUnorderedList() const;
+  void SelectionItalic() const;
+  void SelectionJustifyCenter() const;
+  void SelectionJustifyLeft() const;
+  void SelectionJustifyRight() const;
+  void SelectionOutdent() const;
+  void SelectionUnderline() const;
+  void SelectionUnlink() const;
+  void SelectionUnselect() const;
+
+  // --- Document properties, scripts, editing and element operations, in slot order ----------
+  // Document reads give the empty text and writes false when there is no document or the member
+  // fails.
 
   // 200 to 202: write the colour, unchanged, to the document's fgColor, bgColor, linkColor.
   bool SetDocumentFgColor(std::int32_t colour) const;
   bool SetDocumentBgColor(std::int32_t colour) const;
   bool SetDocumentLinkColor(std::int32_t colour) const;
+  // 203: makes alert, confirm, prompt and showModalDialog of the document's own window empty
+  // functions, so that its later calls open nothing; frames and later pages keep theirs.
+  void SuppressDialogs() const;
   // 204 to 213
   Text GetDocumentVlinkColor() const;
   Text GetProtocol() const;
@@ -396,6 +449,35 @@ class PageAutomation {
   Text GetUrl() const;
   bool SetUrl(const Text& address) const;
   Text GetUrlUnencoded() const;
+  // 214: calls the element's FireEvent with `event` and the element's own member of that name;
+  // nothing for an empty element or an event it lacks.
+  static void FireElementEvent(const DispatchObject& element, const Text& event);
+  // 215: language 1 runs `script` in the document's window as JavaScript; 2, the default, asks for
+  // VBScript, which no engine here runs; any other language runs nothing.
+  void RunScript(const Text& script, std::optional<std::int32_t> language = std::nullopt) const;
+  // 216: the document's write with `text`.
+  void WriteDocument(const Text& text) const;
+  // 217: sends the document's window to `address` and returns without waiting for the page.
+  void Navigate(const Text& address) const;
+  // 218: returns once the document's ReadyState has read "complete" twice, waiting 100 ms after
+  // each reading while the program's windows go on working. Returns at once without a document,
+  // and gives up after kCompleteWaitBound on a document that never completes.
+  void WaitUntilComplete() const;
+  // 219 to 221: htmlText and text of a range made from the selection, empty when there is none;
+  // pasteHTML of that range with `markup`.
+  Text GetSelectionHtml() const;
+  Text GetSelectionText() const;
+  void PasteSelectionHtml(const Text& markup) const;
+  // 222 to 227: the document's execCommand with "editMode", "DirRTL", "DirLTR", "Print", "SaveAs"
+  // and "SelectAll". Print and SaveAs return at once and leave the platform's dialog open.
+  void DocumentEditMode() const;
+  void DocumentDirRTL() const;
+  void DocumentDirLTR() const;
+  void DocumentPrint() const;
+  void DocumentSaveAs() const;
+  void DocumentSelectAll() const;
+  // 228: the same as PasteSelectionHtml.
+  void SetSelectionHtml(const Text& markup) const;
   // 229 to 237
   Text GetDocumentOuterHtml() const;
   Text GetDocumentInnerText() const;
@@ -409,6 +491,34 @@ class PageAutomation {
   Text GetFileSize() const;
   // 238: six upper-case hex digits of a colour's red, green and blue bytes; needs no document.
   static Text ColorToHtmlText(std::int32_t colour);
+  // 239 to 242: members of an element the caller hands in; empty for an empty element.
+  static Text GetElementOuterText(const DispatchObject& element);
+  static Text GetElementName(const DispatchObject& element);
+  static Text GetElementId(const DispatchObject& element);
+  static Text GetElementOuterHtml(const DispatchObject& element);
+  // 243 to 245: the document's elementFromPoint(x, y); getElementsByTagName(tag); mode 1 the first
+  // element named `text`, any other mode the element whose id is `text`. Empty when none.
+  DispatchObject GetElementAtPoint(std::int32_t x, std::int32_t y) const;
+  DispatchObject GetTagCollection(const Text& tag) const;
+  DispatchObject FindElementByNameOrId(const Text& text, std::int32_t mode) const;
+  // 246 to 247: the element's focus and blur.
+  static void FocusElement(const DispatchObject& element);
+  static void BlurElement(const DispatchObject& element);
+  // 248: an element whose tagName is exactly "input" becomes a text field or a hidden one; any
+  // other element gets display "block" or "none". True when the write succeeded.
+  static bool ShowElement(const DispatchObject& element, bool show);
+  // 249 to 250: the element's disabled; false for an empty element or a failed write.
+  static bool SetElementDisabled(const DispatchObject& element, bool disabled);
+  static bool IsElementDisabled(const DispatchObject& element);
+  // 251 to 252: count uses of the platform's component library on the calling thread; nothing
+  // else needs it here. Uninitializing more often than initializing leaves the count at 0.
+  static void InitializeCom();
+  static void UninitializeCom();
+
+  // How long WaitUntilComplete waits at most for a document that never completes.
+  static constexpr std::chrono::milliseconds kCompleteWaitBound{10000};
+  // The calling thread's count of InitializeCom calls not yet undone.
+  static int ComUseCount();
 
   // --- Members ------------------------------------------------------------------------------
 
@@ -420,6 +530,10 @@ class PageAutomation {
   // Copies go through Duplicate so that a second set of references is always asked for.
   PageAutomation(const PageAutomation&) = default;
   PageAutomation& operator=(const PageAutomation&) = delete;
+
+  // Waits `milliseconds` while the program's windows go on working: their events and handlers
+  // run nested inside the wait, as do the page's.
+  static void WaitMilliseconds(std::int32_t milliseconds);
 
   DispatchObject pageDocument_;
   WindowHandle hostWindow_ = 0;

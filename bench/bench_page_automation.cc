@@ -1,7 +1,7 @@
 // The page automation object's costs against the floor of one bare round trip
 // (BM_EvaluateRoundTrip, linked in from the shared support): the snapshot by page size, a
-// first-match search, what the caption handler and an in-page step do, and the main window's back
-// step from the click to the new caption.
+// first-match search, what the caption handler and an in-page step do, an element's picture, and
+// the main window's back step from the click to the new caption.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -189,6 +189,35 @@ void BM_BackStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BackStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A 200 x 200 picture copied through the control range and the clipboard into BMP bytes: three
+// round trips, a snapshot of the view and the clipboard's image conversions.
+void BM_CopyElementPicture(benchmark::State& state) {
+  constexpr int kSide = 200;
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, kSide, kSide);
+  gdk_pixbuf_fill(picture, 0x3366ccff);
+  gchar* png = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(picture, &png, &size, "png", nullptr, nullptr);
+  g_object_unref(picture);
+  bench::SharedBenchPage().server().Route(
+      "/picture.png", tests::Response{.contentType = "image/png", .body = std::string(png, size)});
+  g_free(png);
+  const platform::WindowHandle view =
+      ShowRouted(state, "/picture", "<!DOCTYPE html><img src=\"/picture.png\">");
+  if (view == 0) return;
+  PageAutomation page;
+  page.Attach(std::nullopt, view);
+  // At least the headers and 24-bit rows of the whole picture.
+  const std::size_t least = 54 + std::size_t{kSide} * kSide * 3;
+  for (auto _ : state) {
+    if (page.CopyElementPicture(1).size() < least) {
+      state.SkipWithError("no picture of the image");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_CopyElementPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Filling in a text field: the write and the page's input and change listeners hearing of it.
 void BM_SetTextFieldValue(benchmark::State& state) {

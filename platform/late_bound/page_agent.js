@@ -495,6 +495,21 @@
     const element = node && node.nodeType === 1 ? node : node && node.parentElement;
     return doc.designMode === "on" || (element && element.isContentEditable);
   }
+  // Puts the element of `markup` (with `id` when one is given) in the selection's place, as it is:
+  // the engine's own insertion would move blocks out of paragraphs and drop empty elements.
+  function insertElement(doc, markup, id) {
+    const sel = doc.getSelection();
+    const range = selectionRange(doc);
+    const element = range.createContextualFragment(markup).firstChild;
+    if (id !== undefined) element.id = String(id);
+    range.deleteContents();
+    range.insertNode(element);
+    range.setStartAfter(element);
+    range.collapse(true);
+    sel.removeAllRanges();
+    sel.addRange(range);
+    return true;
+  }
   // Runs an editing command on the document's selection, as on an editable page.
   function editCommand(doc, command, value) {
     const name = lower(String(command));
@@ -504,10 +519,8 @@
     }
     if (name === "copy") return doc.execCommand("copy");
     const markup = insertedMarkup[name];
-    const run = () => markup !== undefined
-        ? doc.execCommand("insertHTML", false, value === undefined ? markup
-            : markup.replace(/^<(\w+)/, (m) => m + ' id="' + String(value).replace(/[&"<]/g, (c) => "&#" + c.charCodeAt(0) + ";") + '"'))
-        : doc.execCommand(String(command), false, value);
+    if (markup !== undefined) return insertElement(doc, markup, value);
+    const run = () => doc.execCommand(String(command), false, value);
     if (editable(doc)) return run();
     const sel = doc.getSelection();
     const kept = sel.rangeCount ? sel.getRangeAt(0).cloneRange() : null;
@@ -529,8 +542,9 @@
       case "browsemode": doc.designMode = "off"; return true;
       case "dirrtl": doc.documentElement.dir = "rtl"; return true;
       case "dirltr": doc.documentElement.dir = "ltr"; return true;
-      case "print": doc.defaultView.print(); return true;
-      case "saveas": return FAIL;  // no save dialog without the user
+      // Both dialogs open after the call has returned, so that it never waits on the user.
+      case "print": { const win = doc.defaultView; win.setTimeout(() => win.print(), 0); return true; }
+      case "saveas": action = ["saveAs"]; return true;
       default: return editCommand(doc, command, value);
     }
   }
@@ -709,6 +723,15 @@
     frames: { get: (w) => cached(frameCollections, w, () => new FrameCollection(w)) },
     id: frameId,
   };
+  // A list of nodes of any frame's realm, such as getElementsByName gives.
+  const classOf = call.bind(Object.prototype.toString);
+  function isNodeList(o) {
+    return classOf(o) === "[object NodeList]";
+  }
+  // item() with no argument gives the first node, as the old platform's collections did.
+  const nodeListMembers = {
+    item: { call: (list, args) => (args.length === 0 ? list[0] || null : list.item(...args)), arity: 1 },
+  };
   function legacyMember(o, key) {
     const own = (table) => (Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null);
     if (isWindow(o)) return own(windowMembers);
@@ -720,7 +743,7 @@
             ((tag === "input" || tag === "textarea") && own(textControlMembers)) || own(elementMembers)
             || (key === "name" && !("name" in o) ? nameAttribute : null);
       }
-      default: return null;
+      default: return isNodeList(o) ? own(nodeListMembers) : null;
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include "platform/late_bound/input_hold.h"
 #include "platform/late_bound/process_channel.h"
+#include "platform/page_saving.h"
 
 namespace platform::detail {
 namespace {
@@ -348,7 +349,7 @@ JsValue PageChannel::RoundTrip(const std::string& code, const char* world) {
 }
 
 void PageChannel::PerformAction(JsonReader& action) {
-  // null, ["script", code] or ["copy", x, y, width, height]
+  // null, ["script", code], ["copy", x, y, width, height] or ["saveAs"]
   if (action.Null() || !action.BeginArray() || !action.NextInArray()) return;
   const std::optional<std::string> name = action.String();
   if (name == "script") {
@@ -360,6 +361,9 @@ void PageChannel::PerformAction(JsonReader& action) {
     for (double& value : values) value = action.NextInArray() ? action.Number().value_or(0) : 0;
     action.NextInArray();
     CopyViewportRect(values[0], values[1], values[2], values[3]);
+  } else if (name == "saveAs") {
+    action.NextInArray();
+    if (view_ != nullptr) OfferToSavePage(view_);
   }
 }
 

@@ -28,8 +28,10 @@ bool LoadAndWait(WebKitWebView* view, const std::string& url) {
   return WaitUntil([&] { return Shows(view, url); }, 10s);
 }
 
-void ShownPage::Show(const std::string& html) {
-  server_.Route(kPath, html);
+void ShownPage::Show(const std::string& html) { Show(Response{.body = html}); }
+
+void ShownPage::Show(Response response) {
+  server_.Route(kPath, std::move(response));
   ASSERT_TRUE(fixture_.Load(server_.Url(kPath)));
 }
 

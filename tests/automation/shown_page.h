@@ -24,11 +24,18 @@ class ShownPage {
 
   // Serves `html` at kPath and shows it; fails the test when it does not load.
   void Show(const std::string& html);
+  // The same for a response of any type.
+  void Show(Response response);
 
   // Waits (bounded) until the view shows `url` completely.
   bool WaitForUrl(const std::string& url) const;
 
   platform::WindowHandle handle() const;
+  WebKitWebView* view() const { return fixture_.view(); }
+  // Runs `script` in the page's own world; its result as text.
+  std::string EvaluateInPage(const std::string& script) const {
+    return fixture_.EvaluateInPage(script);
+  }
   platform::DispatchObject Document() const { return fixture_.Document(); }
   std::string Url(const std::string& path) const { return server_.Url(path); }
   LoopbackServer& server() { return server_; }
