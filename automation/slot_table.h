@@ -1,12 +1,10 @@
-// The numbered table of PageAutomation's operations: each entry binds a slot's name to the member
-// that carries it out, in slot order. The compiler checks every entry against kSlotNames, so an
-// operation can stand only at its own slot's number, and that every slot has one.
+// The numbered table of PageAutomation's operations: each entry binds a slot's number to the
+// member that carries it out. The compiler checks every entry against kSlotNames, so an operation
+// can stand only at its own slot's number, and that every slot has one.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "automation/page_automation.h"
@@ -14,148 +12,289 @@
 
 namespace automation {
 
-template <typename Operation>
-struct SlotEntry {
-  std::string_view name;
-  Operation operation;
-};
-
-// The slot number that kSlotNames gives `name`; kSlotNames.size() when it gives none.
-constexpr std::size_t SlotNumberOf(std::string_view name) {
-  for (std::size_t slot = 0; slot < kSlotNames.size(); ++slot) {
-    if (kSlotNames[slot] == name) return slot;
-  }
-  return kSlotNames.size();
-}
+// Slot `Slot`'s operation; only the slots below have one.
+template <std::size_t Slot>
+struct SlotBinding;
 
 // Names the entry by the member itself, so that name and operation cannot drift apart.
-#define ZW_SLOT(operation) \
-  SlotEntry { #operation, &PageAutomation::operation }
+#define ZW_SLOT(slot, member)                                  \
+  template <>                                                  \
+  struct SlotBinding<slot> {                                   \
+    static constexpr auto operation = &PageAutomation::member; \
+  };                                                           \
+  static_assert(kSlotNames[slot] == #member, "slot " #slot " is not " #member);
 
-inline constexpr auto kSlotTable = std::make_tuple(
-    ZW_SLOT(Destroy), ZW_SLOT(Duplicate), ZW_SLOT(Attach), ZW_SLOT(AttachToWindow),
-    ZW_SLOT(FindBrowserWindow), ZW_SLOT(SetDocument), ZW_SLOT(TakeSnapshot), ZW_SLOT(Clear),
-    ZW_SLOT(SetFormProperty), ZW_SLOT(GetFormCount), ZW_SLOT(GetFormElement), ZW_SLOT(GetFormId),
-    ZW_SLOT(GetFormName), ZW_SLOT(FindFormIndex), ZW_SLOT(SubmitForm), ZW_SLOT(GetFormType),
-    ZW_SLOT(SetFrameProperty), ZW_SLOT(GetFrameId), ZW_SLOT(GetFrameName), ZW_SLOT(GetFrameCount),
-    ZW_SLOT(GetFrameHeight), ZW_SLOT(GetFrameWidth), ZW_SLOT(GetFrame), ZW_SLOT(GetFrameDocument),
-    ZW_SLOT(FindFrameIndex), ZW_SLOT(AttachToFrame), ZW_SLOT(Reattach), ZW_SLOT(FindDivIndex),
-    ZW_SLOT(SetDivProperty), ZW_SLOT(GetDivCount), ZW_SLOT(GetDivElement), ZW_SLOT(GetDivOuterText),
-    ZW_SLOT(GetDivOuterHtml), ZW_SLOT(GetDivId), ZW_SLOT(GetDivName), ZW_SLOT(ClickDiv),
-    ZW_SLOT(GetDivType), ZW_SLOT(SetHiddenFieldProperty), ZW_SLOT(FindHiddenFieldIndex),
-    ZW_SLOT(GetHiddenFieldCount), ZW_SLOT(GetHiddenFieldName), ZW_SLOT(GetHiddenFieldId),
-    ZW_SLOT(GetHiddenFieldValue), ZW_SLOT(GetHiddenFieldType), ZW_SLOT(GetHiddenFieldElement),
-    ZW_SLOT(SetTableProperty), ZW_SLOT(FindTableIndex), ZW_SLOT(GetTableCount),
-    ZW_SLOT(GetTableOuterText), ZW_SLOT(GetTableElement), ZW_SLOT(GetTableOuterHtml),
-    ZW_SLOT(GetTableName), ZW_SLOT(GetTableId), ZW_SLOT(GetTableCellCount),
-    ZW_SLOT(GetTableRowCount), ZW_SLOT(CountTableRows), ZW_SLOT(SetTableCellText),
-    ZW_SLOT(GetTableCellText), ZW_SLOT(SetTableCellHtml), ZW_SLOT(GetTableCellHtml),
-    ZW_SLOT(GetTableRowCellCounts), ZW_SLOT(GetTableCellDocument),
-    ZW_SLOT(SetTableBorderColorLight), ZW_SLOT(GetTableBorderColorLight), ZW_SLOT(SetTableBgColor),
-    ZW_SLOT(GetTableBgColor), ZW_SLOT(GetTableType), ZW_SLOT(SetSpanProperty),
-    ZW_SLOT(FindSpanIndex), ZW_SLOT(ClickSpan), ZW_SLOT(GetSpanInnerText), ZW_SLOT(GetSpanId),
-    ZW_SLOT(GetSpanName), ZW_SLOT(GetSpanCount), ZW_SLOT(GetSpanParentElement),
-    ZW_SLOT(GetSpanOuterHtml), ZW_SLOT(GetSpanType), ZW_SLOT(GetSpanElement),
-    ZW_SLOT(SetButtonProperty), ZW_SLOT(FindButtonIndex), ZW_SLOT(ClickButton),
-    ZW_SLOT(GetButtonName), ZW_SLOT(GetButtonId), ZW_SLOT(GetButtonCount), ZW_SLOT(GetButtonValue),
-    ZW_SLOT(GetButtonType), ZW_SLOT(GetButtonElement), ZW_SLOT(SetRadioProperty),
-    ZW_SLOT(FindRadioIndex), ZW_SLOT(IsRadioChecked), ZW_SLOT(GetRadioName), ZW_SLOT(GetRadioId),
-    ZW_SLOT(GetRadioCount), ZW_SLOT(GetRadioElement), ZW_SLOT(CheckRadio), ZW_SLOT(UncheckRadio),
-    ZW_SLOT(GetRadioType), ZW_SLOT(SetCheckBoxProperty), ZW_SLOT(FindCheckBoxIndex),
-    ZW_SLOT(GetCheckBoxCount), ZW_SLOT(GetCheckBoxName), ZW_SLOT(GetCheckBoxId),
-    ZW_SLOT(GetCheckBoxElement), ZW_SLOT(IsCheckBoxChecked), ZW_SLOT(CheckCheckBox),
-    ZW_SLOT(UncheckCheckBox), ZW_SLOT(GetCheckBoxType), ZW_SLOT(SetSelectProperty),
-    ZW_SLOT(FindSelectIndex), ZW_SLOT(GetSelectCount), ZW_SLOT(GetOptionCount),
-    ZW_SLOT(GetSelectedIndex), ZW_SLOT(GetOptionText), ZW_SLOT(GetSelectName), ZW_SLOT(GetSelectId),
-    ZW_SLOT(AddOption), ZW_SLOT(RemoveOption), ZW_SLOT(GetSelectElement), ZW_SLOT(SetSelectedIndex),
-    ZW_SLOT(SelectOptionByText), ZW_SLOT(GetSelectType), ZW_SLOT(GetTextFieldElement),
-    ZW_SLOT(SetTextFieldProperty), ZW_SLOT(FindTextFieldIndex), ZW_SLOT(GetTextFieldCount),
-    ZW_SLOT(GetTextFieldType), ZW_SLOT(GetTextFieldName), ZW_SLOT(GetTextFieldId),
-    ZW_SLOT(GetTextFieldValue), ZW_SLOT(SetTextFieldValue), ZW_SLOT(SelectTextFieldText),
-    ZW_SLOT(SetTextAreaProperty), ZW_SLOT(FindTextAreaIndex), ZW_SLOT(GetTextAreaElement),
-    ZW_SLOT(GetTextAreaCount), ZW_SLOT(GetTextAreaName), ZW_SLOT(GetTextAreaId),
-    ZW_SLOT(SetTextAreaValue), ZW_SLOT(GetTextAreaValue), ZW_SLOT(GetTextAreaType),
-    ZW_SLOT(SetLinkProperty), ZW_SLOT(FindLinkIndex), ZW_SLOT(GetLinkElement),
-    ZW_SLOT(GetLinkCount), ZW_SLOT(GetLinkHref), ZW_SLOT(GetLinkOuterText), ZW_SLOT(ClickLink),
-    ZW_SLOT(GetLinkType), ZW_SLOT(GetLinkName), ZW_SLOT(GetLinkId), ZW_SLOT(SetImageProperty),
-    ZW_SLOT(FindImageIndex), ZW_SLOT(ClickImage), ZW_SLOT(GetImageName), ZW_SLOT(GetImageId),
-    ZW_SLOT(GetImageSrc), ZW_SLOT(GetImageLongDesc), ZW_SLOT(GetImageCount), ZW_SLOT(GetImageValue),
-    ZW_SLOT(GetImageWidth), ZW_SLOT(GetImageHeight), ZW_SLOT(GetImageType),
-    ZW_SLOT(GetImageElement), ZW_SLOT(CopyElementPicture), ZW_SLOT(SelectionCut),
-    ZW_SLOT(SelectionCopy), ZW_SLOT(SelectionPaste), ZW_SLOT(SelectionCreateLink),
-    ZW_SLOT(SelectionBold), ZW_SLOT(SelectionDelete), ZW_SLOT(SelectionIndent),
-    ZW_SLOT(SelectionInsertButton), ZW_SLOT(SelectionInsertFieldset),
-    ZW_SLOT(SelectionInsertHorizontalRule), ZW_SLOT(SelectionInsertIFrame),
-    ZW_SLOT(SelectionInsertImage), ZW_SLOT(SelectionInsertInputButton),
-    ZW_SLOT(SelectionInsertInputCheckbox), ZW_SLOT(SelectionInsertInputFileUpload),
-    ZW_SLOT(SelectionInsertInputImage), ZW_SLOT(SelectionInsertInputHidden),
-    ZW_SLOT(SelectionInsertInputPassword), ZW_SLOT(SelectionInsertInputRadio),
-    ZW_SLOT(SelectionInsertInputReset), ZW_SLOT(SelectionInsertInputText),
-    ZW_SLOT(SelectionInsertMarquee), ZW_SLOT(SelectionInsertOrderedList),
-    ZW_SLOT(SelectionInsertParagraph), ZW_SLOT(SelectionInsertSelectDropdown),
-    ZW_SLOT(SelectionInsertSelectListbox), ZW_SLOT(SelectionInsertTextArea),
-    ZW_SLOT(SelectionInsertUnorderedList), ZW_SLOT(SelectionItalic),
-    ZW_SLOT(SelectionJustifyCenter), ZW_SLOT(SelectionJustifyLeft), ZW_SLOT(SelectionJustifyRight),
-    ZW_SLOT(SelectionOutdent), ZW_SLOT(SelectionUnderline), ZW_SLOT(SelectionUnlink),
-    ZW_SLOT(SelectionUnselect), ZW_SLOT(SetDocumentFgColor), ZW_SLOT(SetDocumentBgColor),
-    ZW_SLOT(SetDocumentLinkColor), ZW_SLOT(SuppressDialogs), ZW_SLOT(GetDocumentVlinkColor),
-    ZW_SLOT(GetProtocol), ZW_SLOT(GetFirstElementOuterHtml), ZW_SLOT(GetBodyOuterHtml),
-    ZW_SLOT(GetFirstElementOuterText), ZW_SLOT(GetBodyOuterText), ZW_SLOT(GetCookie),
-    ZW_SLOT(GetUrl), ZW_SLOT(SetUrl), ZW_SLOT(GetUrlUnencoded), ZW_SLOT(FireElementEvent),
-    ZW_SLOT(RunScript), ZW_SLOT(WriteDocument), ZW_SLOT(Navigate), ZW_SLOT(WaitUntilComplete),
-    ZW_SLOT(GetSelectionHtml), ZW_SLOT(GetSelectionText), ZW_SLOT(PasteSelectionHtml),
-    ZW_SLOT(DocumentEditMode), ZW_SLOT(DocumentDirRTL), ZW_SLOT(DocumentDirLTR),
-    ZW_SLOT(DocumentPrint), ZW_SLOT(DocumentSaveAs), ZW_SLOT(DocumentSelectAll),
-    ZW_SLOT(SetSelectionHtml), ZW_SLOT(GetDocumentOuterHtml), ZW_SLOT(GetDocumentInnerText),
-    ZW_SLOT(GetTitle), ZW_SLOT(GetDomain), ZW_SLOT(GetReferrer), ZW_SLOT(GetFileCreatedDate),
-    ZW_SLOT(GetLastModified), ZW_SLOT(GetCharset), ZW_SLOT(GetFileSize), ZW_SLOT(ColorToHtmlText),
-    ZW_SLOT(GetElementOuterText), ZW_SLOT(GetElementName), ZW_SLOT(GetElementId),
-    ZW_SLOT(GetElementOuterHtml), ZW_SLOT(GetElementAtPoint), ZW_SLOT(GetTagCollection),
-    ZW_SLOT(FindElementByNameOrId), ZW_SLOT(FocusElement), ZW_SLOT(BlurElement),
-    ZW_SLOT(ShowElement), ZW_SLOT(SetElementDisabled), ZW_SLOT(IsElementDisabled),
-    ZW_SLOT(InitializeCom), ZW_SLOT(UninitializeCom));
+ZW_SLOT(0, Destroy)
+ZW_SLOT(1, Duplicate)
+ZW_SLOT(2, Attach)
+ZW_SLOT(3, AttachToWindow)
+ZW_SLOT(4, FindBrowserWindow)
+ZW_SLOT(5, SetDocument)
+ZW_SLOT(6, TakeSnapshot)
+ZW_SLOT(7, Clear)
+ZW_SLOT(8, SetFormProperty)
+ZW_SLOT(9, GetFormCount)
+ZW_SLOT(10, GetFormElement)
+ZW_SLOT(11, GetFormId)
+ZW_SLOT(12, GetFormName)
+ZW_SLOT(13, FindFormIndex)
+ZW_SLOT(14, SubmitForm)
+ZW_SLOT(15, GetFormType)
+ZW_SLOT(16, SetFrameProperty)
+ZW_SLOT(17, GetFrameId)
+ZW_SLOT(18, GetFrameName)
+ZW_SLOT(19, GetFrameCount)
+ZW_SLOT(20, GetFrameHeight)
+ZW_SLOT(21, GetFrameWidth)
+ZW_SLOT(22, GetFrame)
+ZW_SLOT(23, GetFrameDocument)
+ZW_SLOT(24, FindFrameIndex)
+ZW_SLOT(25, AttachToFrame)
+ZW_SLOT(26, Reattach)
+ZW_SLOT(27, FindDivIndex)
+ZW_SLOT(28, SetDivProperty)
+ZW_SLOT(29, GetDivCount)
+ZW_SLOT(30, GetDivElement)
+ZW_SLOT(31, GetDivOuterText)
+ZW_SLOT(32, GetDivOuterHtml)
+ZW_SLOT(33, GetDivId)
+ZW_SLOT(34, GetDivName)
+ZW_SLOT(35, ClickDiv)
+ZW_SLOT(36, GetDivType)
+ZW_SLOT(37, SetHiddenFieldProperty)
+ZW_SLOT(38, FindHiddenFieldIndex)
+ZW_SLOT(39, GetHiddenFieldCount)
+ZW_SLOT(40, GetHiddenFieldName)
+ZW_SLOT(41, GetHiddenFieldId)
+ZW_SLOT(42, GetHiddenFieldValue)
+ZW_SLOT(43, GetHiddenFieldType)
+ZW_SLOT(44, GetHiddenFieldElement)
+ZW_SLOT(45, SetTableProperty)
+ZW_SLOT(46, FindTableIndex)
+ZW_SLOT(47, GetTableCount)
+ZW_SLOT(48, GetTableOuterText)
+ZW_SLOT(49, GetTableElement)
+ZW_SLOT(50, GetTableOuterHtml)
+ZW_SLOT(51, GetTableName)
+ZW_SLOT(52, GetTableId)
+ZW_SLOT(53, GetTableCellCount)
+ZW_SLOT(54, GetTableRowCount)
+ZW_SLOT(55, CountTableRows)
+ZW_SLOT(56, SetTableCellText)
+ZW_SLOT(57, GetTableCellText)
+ZW_SLOT(58, SetTableCellHtml)
+ZW_SLOT(59, GetTableCellHtml)
+ZW_SLOT(60, GetTableRowCellCounts)
+ZW_SLOT(61, GetTableCellDocument)
+ZW_SLOT(62, SetTableBorderColorLight)
+ZW_SLOT(63, GetTableBorderColorLight)
+ZW_SLOT(64, SetTableBgColor)
+ZW_SLOT(65, GetTableBgColor)
+ZW_SLOT(66, GetTableType)
+ZW_SLOT(67, SetSpanProperty)
+ZW_SLOT(68, FindSpanIndex)
+ZW_SLOT(69, ClickSpan)
+ZW_SLOT(70, GetSpanInnerText)
+ZW_SLOT(71, GetSpanId)
+ZW_SLOT(72, GetSpanName)
+ZW_SLOT(73, GetSpanCount)
+ZW_SLOT(74, GetSpanParentElement)
+ZW_SLOT(75, GetSpanOuterHtml)
+ZW_SLOT(76, GetSpanType)
+ZW_SLOT(77, GetSpanElement)
+ZW_SLOT(78, SetButtonProperty)
+ZW_SLOT(79, FindButtonIndex)
+ZW_SLOT(80, ClickButton)
+ZW_SLOT(81, GetButtonName)
+ZW_SLOT(82, GetButtonId)
+ZW_SLOT(83, GetButtonCount)
+ZW_SLOT(84, GetButtonValue)
+ZW_SLOT(85, GetButtonType)
+ZW_SLOT(86, GetButtonElement)
+ZW_SLOT(87, SetRadioProperty)
+ZW_SLOT(88, FindRadioIndex)
+ZW_SLOT(89, IsRadioChecked)
+ZW_SLOT(90, GetRadioName)
+ZW_SLOT(91, GetRadioId)
+ZW_SLOT(92, GetRadioCount)
+ZW_SLOT(93, GetRadioElement)
+ZW_SLOT(94, CheckRadio)
+ZW_SLOT(95, UncheckRadio)
+ZW_SLOT(96, GetRadioType)
+ZW_SLOT(97, SetCheckBoxProperty)
+ZW_SLOT(98, FindCheckBoxIndex)
+ZW_SLOT(99, GetCheckBoxCount)
+ZW_SLOT(100, GetCheckBoxName)
+ZW_SLOT(101, GetCheckBoxId)
+ZW_SLOT(102, GetCheckBoxElement)
+ZW_SLOT(103, IsCheckBoxChecked)
+ZW_SLOT(104, CheckCheckBox)
+ZW_SLOT(105, UncheckCheckBox)
+ZW_SLOT(106, GetCheckBoxType)
+ZW_SLOT(107, SetSelectProperty)
+ZW_SLOT(108, FindSelectIndex)
+ZW_SLOT(109, GetSelectCount)
+ZW_SLOT(110, GetOptionCount)
+ZW_SLOT(111, GetSelectedIndex)
+ZW_SLOT(112, GetOptionText)
+ZW_SLOT(113, GetSelectName)
+ZW_SLOT(114, GetSelectId)
+ZW_SLOT(115, AddOption)
+ZW_SLOT(116, RemoveOption)
+ZW_SLOT(117, GetSelectElement)
+ZW_SLOT(118, SetSelectedIndex)
+ZW_SLOT(119, SelectOptionByText)
+ZW_SLOT(120, GetSelectType)
+ZW_SLOT(121, GetTextFieldElement)
+ZW_SLOT(122, SetTextFieldProperty)
+ZW_SLOT(123, FindTextFieldIndex)
+ZW_SLOT(124, GetTextFieldCount)
+ZW_SLOT(125, GetTextFieldType)
+ZW_SLOT(126, GetTextFieldName)
+ZW_SLOT(127, GetTextFieldId)
+ZW_SLOT(128, GetTextFieldValue)
+ZW_SLOT(129, SetTextFieldValue)
+ZW_SLOT(130, SelectTextFieldText)
+ZW_SLOT(131, SetTextAreaProperty)
+ZW_SLOT(132, FindTextAreaIndex)
+ZW_SLOT(133, GetTextAreaElement)
+ZW_SLOT(134, GetTextAreaCount)
+ZW_SLOT(135, GetTextAreaName)
+ZW_SLOT(136, GetTextAreaId)
+ZW_SLOT(137, SetTextAreaValue)
+ZW_SLOT(138, GetTextAreaValue)
+ZW_SLOT(139, GetTextAreaType)
+ZW_SLOT(140, SetLinkProperty)
+ZW_SLOT(141, FindLinkIndex)
+ZW_SLOT(142, GetLinkElement)
+ZW_SLOT(143, GetLinkCount)
+ZW_SLOT(144, GetLinkHref)
+ZW_SLOT(145, GetLinkOuterText)
+ZW_SLOT(146, ClickLink)
+ZW_SLOT(147, GetLinkType)
+ZW_SLOT(148, GetLinkName)
+ZW_SLOT(149, GetLinkId)
+ZW_SLOT(150, SetImageProperty)
+ZW_SLOT(151, FindImageIndex)
+ZW_SLOT(152, ClickImage)
+ZW_SLOT(153, GetImageName)
+ZW_SLOT(154, GetImageId)
+ZW_SLOT(155, GetImageSrc)
+ZW_SLOT(156, GetImageLongDesc)
+ZW_SLOT(157, GetImageCount)
+ZW_SLOT(158, GetImageValue)
+ZW_SLOT(159, GetImageWidth)
+ZW_SLOT(160, GetImageHeight)
+ZW_SLOT(161, GetImageType)
+ZW_SLOT(162, GetImageElement)
+ZW_SLOT(163, CopyElementPicture)
+ZW_SLOT(164, SelectionCut)
+ZW_SLOT(165, SelectionCopy)
+ZW_SLOT(166, SelectionPaste)
+ZW_SLOT(167, SelectionCreateLink)
+ZW_SLOT(168, SelectionBold)
+ZW_SLOT(169, SelectionDelete)
+ZW_SLOT(170, SelectionIndent)
+ZW_SLOT(171, SelectionInsertButton)
+ZW_SLOT(172, SelectionInsertFieldset)
+ZW_SLOT(173, SelectionInsertHorizontalRule)
+ZW_SLOT(174, SelectionInsertIFrame)
+ZW_SLOT(175, SelectionInsertImage)
+ZW_SLOT(176, SelectionInsertInputButton)
+ZW_SLOT(177, SelectionInsertInputCheckbox)
+ZW_SLOT(178, SelectionInsertInputFileUpload)
+ZW_SLOT(179, SelectionInsertInputImage)
+ZW_SLOT(180, SelectionInsertInputHidden)
+ZW_SLOT(181, SelectionInsertInputPassword)
+ZW_SLOT(182, SelectionInsertInputRadio)
+ZW_SLOT(183, SelectionInsertInputReset)
+ZW_SLOT(184, SelectionInsertInputText)
+ZW_SLOT(185, SelectionInsertMarquee)
+ZW_SLOT(186, SelectionInsertOrderedList)
+ZW_SLOT(187, SelectionInsertParagraph)
+ZW_SLOT(188, SelectionInsertSelectDropdown)
+ZW_SLOT(189, SelectionInsertSelectListbox)
+ZW_SLOT(190, SelectionInsertTextArea)
+ZW_SLOT(191, SelectionInsertUnorderedList)
+ZW_SLOT(192, SelectionItalic)
+ZW_SLOT(193, SelectionJustifyCenter)
+ZW_SLOT(194, SelectionJustifyLeft)
+ZW_SLOT(195, SelectionJustifyRight)
+ZW_SLOT(196, SelectionOutdent)
+ZW_SLOT(197, SelectionUnderline)
+ZW_SLOT(198, SelectionUnlink)
+ZW_SLOT(199, SelectionUnselect)
+ZW_SLOT(200, SetDocumentFgColor)
+ZW_SLOT(201, SetDocumentBgColor)
+ZW_SLOT(202, SetDocumentLinkColor)
+ZW_SLOT(203, SuppressDialogs)
+ZW_SLOT(204, GetDocumentVlinkColor)
+ZW_SLOT(205, GetProtocol)
+ZW_SLOT(206, GetFirstElementOuterHtml)
+ZW_SLOT(207, GetBodyOuterHtml)
+ZW_SLOT(208, GetFirstElementOuterText)
+ZW_SLOT(209, GetBodyOuterText)
+ZW_SLOT(210, GetCookie)
+ZW_SLOT(211, GetUrl)
+ZW_SLOT(212, SetUrl)
+ZW_SLOT(213, GetUrlUnencoded)
+ZW_SLOT(214, FireElementEvent)
+ZW_SLOT(215, RunScript)
+ZW_SLOT(216, WriteDocument)
+ZW_SLOT(217, Navigate)
+ZW_SLOT(218, WaitUntilComplete)
+ZW_SLOT(219, GetSelectionHtml)
+ZW_SLOT(220, GetSelectionText)
+ZW_SLOT(221, PasteSelectionHtml)
+ZW_SLOT(222, DocumentEditMode)
+ZW_SLOT(223, DocumentDirRTL)
+ZW_SLOT(224, DocumentDirLTR)
+ZW_SLOT(225, DocumentPrint)
+ZW_SLOT(226, DocumentSaveAs)
+ZW_SLOT(227, DocumentSelectAll)
+ZW_SLOT(228, SetSelectionHtml)
+ZW_SLOT(229, GetDocumentOuterHtml)
+ZW_SLOT(230, GetDocumentInnerText)
+ZW_SLOT(231, GetTitle)
+ZW_SLOT(232, GetDomain)
+ZW_SLOT(233, GetReferrer)
+ZW_SLOT(234, GetFileCreatedDate)
+ZW_SLOT(235, GetLastModified)
+ZW_SLOT(236, GetCharset)
+ZW_SLOT(237, GetFileSize)
+ZW_SLOT(238, ColorToHtmlText)
+ZW_SLOT(239, GetElementOuterText)
+ZW_SLOT(240, GetElementName)
+ZW_SLOT(241, GetElementId)
+ZW_SLOT(242, GetElementOuterHtml)
+ZW_SLOT(243, GetElementAtPoint)
+ZW_SLOT(244, GetTagCollection)
+ZW_SLOT(245, FindElementByNameOrId)
+ZW_SLOT(246, FocusElement)
+ZW_SLOT(247, BlurElement)
+ZW_SLOT(248, ShowElement)
+ZW_SLOT(249, SetElementDisabled)
+ZW_SLOT(250, IsElementDisabled)
+ZW_SLOT(251, InitializeCom)
+ZW_SLOT(252, UninitializeCom)
 
 #undef ZW_SLOT
 
 namespace detail {
 
-// The slot numbers of the table's entries, in table order.
-template <std::size_t... Index>
-constexpr auto SlotNumbers(std::index_sequence<Index...>) {
-  return std::array<std::size_t, sizeof...(Index)>{
-      SlotNumberOf(std::get<Index>(kSlotTable).name)...};
+template <std::size_t... Slot>
+constexpr bool EverySlotBound(std::index_sequence<Slot...>) {
+  return (requires { SlotBinding<Slot>::operation; } && ...);
 }
-inline constexpr auto kTableSlots =
-    SlotNumbers(std::make_index_sequence<std::tuple_size_v<decltype(kSlotTable)>>());
-
-// Every entry names a slot, and the entries stand in strictly rising slot order.
-constexpr bool EveryEntryAtItsSlot() {
-  for (std::size_t i = 0; i < kTableSlots.size(); ++i) {
-    if (kTableSlots[i] >= kSlotNames.size()) return false;
-    if (i > 0 && kTableSlots[i] <= kTableSlots[i - 1]) return false;
-  }
-  return true;
-}
-static_assert(EveryEntryAtItsSlot(), "an operation stands outside its slot's place");
-// Rising slot numbers, as many as there are slots: every slot has its operation.
-static_assert(kTableSlots.size() == kSlotNames.size(), "a slot has no operation");
-
-// The position in the table of the entry for `slot`; the table's size when it has none.
-constexpr std::size_t EntryOfSlot(std::size_t slot) {
-  for (std::size_t i = 0; i < kTableSlots.size(); ++i) {
-    if (kTableSlots[i] == slot) return i;
-  }
-  return kTableSlots.size();
-}
+static_assert(EverySlotBound(std::make_index_sequence<kSlotNames.size()>()),
+              "a slot has no operation");
 
 }  // namespace detail
 
 // The member bound to slot `Slot`.
 template <std::size_t Slot>
 constexpr auto SlotOperation() {
-  constexpr std::size_t entry = detail::EntryOfSlot(Slot);
-  static_assert(entry < detail::kTableSlots.size(), "no operation is bound to this slot");
-  return std::get<entry>(kSlotTable).operation;
+  return SlotBinding<Slot>::operation;
 }
 
 }  // namespace automation

@@ -25,12 +25,5 @@ TEST_F(SlotTableTest, CallsThroughTheirNumbers) {
   EXPECT_TRUE(automation_.pageDocument().IsEmpty());
 }
 
-TEST(SlotNamesTest, NamesGiveTheirSlotsNumber) {
-  EXPECT_EQ(SlotNumberOf("Destroy"), 0u);
-  EXPECT_EQ(SlotNumberOf("CopyElementPicture"), 163u);
-  EXPECT_EQ(SlotNumberOf("UninitializeCom"), 252u);
-  EXPECT_EQ(SlotNumberOf("NoSuchOperation"), kSlotNames.size());
-}
-
 }  // namespace
 }  // namespace automation
