@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const gateway::Server server(static_cast<std::uint16_t>(port));
+  // Each browser has its own cookies and passwords, kept for as long as wapgate runs.
+  const gateway::Server server(static_cast<std::uint16_t>(port), gateway::Bounds{},
+                               gateway::SessionOptions{.perClient = true});
   if (server.port() == 0) {
     std::fprintf(stderr, "wapgate: cannot listen on 127.0.0.1:%ld: %s\n", port,
                  server.error().c_str());
