@@ -400,6 +400,20 @@ TEST_F(SessionsTest, ALoginCardAnswerWithoutItsCardIsTurnedAway) {
   EXPECT_TRUE(origin_.requests().empty());
 }
 
+TEST(LoginPageTest, TheOriginsRealmAndHostAreShownAsText) {
+  const std::string page =
+      LoginPage({.address = "http://wap.example.com/",
+                 .realm = {.authority = "wap.example.com:80", .realm = "<script>x()</script>\""},
+                 .scheme = "Basic",
+                 .refusals = 1},
+                "abc");
+  EXPECT_EQ(page.find("<script>x()"), std::string::npos);
+  EXPECT_NE(page.find("wap.example.com:80 的「&lt;script&gt;x()&lt;/script&gt;&quot;」需要登录。"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("还可以再试 2 次。"), std::string::npos);
+}
+
 // The card in a real view: typed into, sent with its own button, and the deck shown after it.
 TEST_F(SessionsTest, TheLoginCardWorksInARealView) {
   origin_.RequirePassword("/secret", "Digest", "Members", "zhang", "Pa55-word");
