@@ -1,7 +1,5 @@
 // Which converter an answer goes to, by its Content-Type and, when that says nothing useful, by
 // what its first bytes look like.
-#include <cctype>
-
 #include "gateway/pages.h"
 
 namespace gateway {
@@ -10,20 +8,12 @@ namespace {
 enum class Kind { Wml, Wbxml, Html, Unknown };
 
 std::string MediaType(std::string_view contentType) {
-  std::string type(contentType.substr(0, contentType.find(';')));
-  std::string lower;
-  for (char c : type) {
-    if (c != ' ' && c != '\t')
-      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return lower;
+  return AsciiLower(Trim(contentType.substr(0, contentType.find(';'))));
 }
 
 Kind Sniff(std::string_view body) {
   if (!body.empty() && body[0] >= 0x01 && body[0] <= 0x03) return Kind::Wbxml;
-  std::string head;
-  for (char c : body.substr(0, 512))
-    head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string head = AsciiLower(body.substr(0, 512));
   if (head.find("<wml") != std::string::npos) return Kind::Wml;
   if (head.find("<html") != std::string::npos || head.find("<!doctype html") != std::string::npos) {
     return Kind::Html;

@@ -10,28 +10,28 @@
 namespace gateway {
 namespace {
 
-// A file compiled into the library; empty when missing, which the build rules out.
-std::string Resource(const char* path) {
+// Both are compiled into the library, so they are never missing.
+const std::string& Style() {
+  static const std::string style = ResourceText("/gateway/page/phone.css").value_or("");
+  return style;
+}
+
+const std::string& Runtime() {
+  static const std::string runtime = ResourceText("/gateway/page/wml_runtime.js").value_or("");
+  return runtime;
+}
+
+}  // namespace
+
+std::optional<std::string> ResourceText(const char* path) {
   GBytes* bytes = g_resources_lookup_data(path, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (!bytes) return {};
+  if (!bytes) return std::nullopt;
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   std::string text(data, size);
   g_bytes_unref(bytes);
   return text;
 }
-
-const std::string& Style() {
-  static const std::string style = Resource("/gateway/page/phone.css");
-  return style;
-}
-
-const std::string& Runtime() {
-  static const std::string runtime = Resource("/gateway/page/wml_runtime.js");
-  return runtime;
-}
-
-}  // namespace
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;

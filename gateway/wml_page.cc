@@ -6,18 +6,12 @@
 #include <libxml/tree.h>
 
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "gateway/pages.h"
 
 namespace gateway {
 namespace {
-
-struct DocDeleter {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
 
 bool Is(const xmlNode* node, const char* name) {
   return node && node->type == XML_ELEMENT_NODE &&
@@ -37,17 +31,6 @@ std::optional<std::string> MaybeAttr(const xmlNode* node, const char* name) {
 
 std::string Attr(const xmlNode* node, const char* name) {
   return MaybeAttr(node, name).value_or(std::string());
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = g_ascii_tolower(c);
-  return text;
-}
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 // One piece of a text with variables: literal text, or a reference with its conversion.
@@ -91,7 +74,7 @@ std::vector<Piece> SplitVariables(std::string_view text) {
       }
       std::string conversion;
       if (colon != std::string_view::npos) {
-        conversion = Lower(Trim(inner.substr(colon + 1)).substr(0, 1));
+        conversion = AsciiLower(Trim(inner.substr(colon + 1)).substr(0, 1));
       }
       pieces.push_back({true, std::move(name), std::move(conversion)});
       i = close + 1;
@@ -140,8 +123,6 @@ std::string CollapsedText(const xmlNode* node) {
   xmlFree(content);
   return text;
 }
-
-std::string Json(std::string_view text) { return JsonString(text); }
 
 // The entities phones knew besides XML's own; a deck that names others shows them as text.
 std::string EntityText(std::string_view name) {
@@ -213,10 +194,6 @@ const xmlNode* TaskIn(const xmlNode* node) {
 
 constexpr std::string_view kBack = "javascript:history.go(-1);";
 
-struct Event {
-  int task = -1;
-};
-
 class DeckRenderer {
  public:
   explicit DeckRenderer(const OriginAnswer& answer)
@@ -262,7 +239,8 @@ class DeckRenderer {
 };
 
 int DeckRenderer::AddTask(const xmlNode* task) {
-  std::string json = "{\"kind\":" + Json(Lower(reinterpret_cast<const char*>(task->name)));
+  std::string json =
+      "{\"kind\":" + JsonString(AsciiLower(reinterpret_cast<const char*>(task->name)));
   std::string href;
   std::string fields;
   std::string setvars;
@@ -270,12 +248,13 @@ int DeckRenderer::AddTask(const xmlNode* task) {
     std::string& list = Is(child, "postfield") ? fields : setvars;
     if (!Is(child, "postfield") && !Is(child, "setvar")) continue;
     if (!list.empty()) list += ',';
-    list += "[" + Json(Attr(child, "name")) + "," + Json(Attr(child, "value")) + "]";
+    list += "[" + JsonString(Attr(child, "name")) + "," + JsonString(Attr(child, "value")) + "]";
   }
   if (Is(task, "go")) {
     const std::string target = Attr(task, "href");
-    json += ",\"href\":" + Json(target);
-    json += ",\"method\":" + Json(Lower(Trim(Attr(task, "method"))) == "post" ? "post" : "get");
+    json += ",\"href\":" + JsonString(target);
+    json += ",\"method\":" +
+            JsonString(AsciiLower(Trim(Attr(task, "method"))) == "post" ? "post" : "get");
     json += ",\"fields\":[" + fields + "]";
     href = GatewayAddress(deck_, WithoutVariables(target));
   } else if (Is(task, "prev")) {
@@ -292,7 +271,7 @@ int DeckRenderer::AddTask(const xmlNode* task) {
 int DeckRenderer::AddHrefTask(std::string_view target) {
   std::string href = GatewayAddress(deck_, WithoutVariables(target));
   const bool inert = href.empty();
-  tasks_.push_back({"{\"kind\":\"go\",\"href\":" + Json(target) +
+  tasks_.push_back({"{\"kind\":\"go\",\"href\":" + JsonString(target) +
                         ",\"method\":\"get\",\"fields\":[],\"setvars\":[]}",
                     std::move(href), inert});
   return static_cast<int>(tasks_.size()) - 1;
@@ -343,8 +322,8 @@ void DeckRenderer::Element(const xmlNode* node, std::string& out) {
     }
   }
   if (Is(node, "p")) {
-    const std::string align = Lower(Trim(Attr(node, "align")));
-    if (auto mode = MaybeAttr(node, "mode")) card_->mode = Lower(Trim(*mode));
+    const std::string align = AsciiLower(Trim(Attr(node, "align")));
+    if (auto mode = MaybeAttr(node, "mode")) card_->mode = AsciiLower(Trim(*mode));
     out += "<p class=\"zw-p";
     if (card_->mode == "nowrap") out += " zw-nowrap";
     out += "\"";
@@ -403,7 +382,7 @@ void DeckRenderer::Element(const xmlNode* node, std::string& out) {
 }
 
 void DeckRenderer::Input(const xmlNode* node, std::string& out) {
-  const bool password = Lower(Trim(Attr(node, "type"))) == "password";
+  const bool password = AsciiLower(Trim(Attr(node, "type"))) == "password";
   out += std::string("<input class=\"zw-input\" type=\"") + (password ? "password" : "text") +
          "\" data-name=\"" + EscapeHtml(Trim(Attr(node, "name"))) + "\"";
   const std::string value = Attr(node, "value");
@@ -412,7 +391,7 @@ void DeckRenderer::Input(const xmlNode* node, std::string& out) {
   if (auto format = MaybeAttr(node, "format")) {
     out += " data-format=\"" + EscapeHtml(Trim(*format)) + "\"";
   }
-  if (Lower(Trim(Attr(node, "emptyok"))) == "true") out += " data-emptyok=\"true\"";
+  if (AsciiLower(Trim(Attr(node, "emptyok"))) == "true") out += " data-emptyok=\"true\"";
   const std::string maxLength = Trim(Attr(node, "maxlength"));
   if (!maxLength.empty() && maxLength.find_first_not_of("0123456789") == std::string::npos) {
     out += " maxlength=\"" + maxLength + "\"";
@@ -437,7 +416,7 @@ void DeckRenderer::Select(const xmlNode* node, std::string& out) {
       out += std::string(" data-") + name + "=\"" + EscapeHtml(*value) + "\"";
     }
   }
-  if (Lower(Trim(Attr(node, "multiple"))) == "true") out += " multiple";
+  if (AsciiLower(Trim(Attr(node, "multiple"))) == "true") out += " multiple";
   if (auto title = MaybeAttr(node, "title")) out += ValueAttributes("title", *title);
   out += ">";
   Options(node, out);
@@ -455,7 +434,8 @@ void DeckRenderer::Options(const xmlNode* node, std::string& out) {
       if (auto onpick = MaybeAttr(child, "onpick")) task = AddHrefTask(*onpick);
       for (const xmlNode* event = child->children; event; event = event->next) {
         const xmlNode* eventTask = Is(event, "onevent") ? TaskIn(event) : nullptr;
-        if (eventTask && Lower(Trim(Attr(event, "type"))) == "onpick") task = AddTask(eventTask);
+        if (eventTask && AsciiLower(Trim(Attr(event, "type"))) == "onpick")
+          task = AddTask(eventTask);
       }
       std::string text;
       for (const xmlNode* part = child->children; part; part = part->next) {
@@ -496,7 +476,7 @@ void DeckRenderer::Image(const xmlNode* node, std::string& out) {
 }
 
 DeckRenderer::Do DeckRenderer::DoKey(const xmlNode* node) {
-  const std::string type = Lower(Trim(Attr(node, "type")));
+  const std::string type = AsciiLower(Trim(Attr(node, "type")));
   Do key;
   key.name = MaybeAttr(node, "name").value_or(type);
   const xmlNode* task = TaskIn(node);
@@ -524,7 +504,7 @@ std::map<std::string, int> DeckRenderer::Events(const xmlNode* owner) {
   }
   for (const xmlNode* child = owner->children; child; child = child->next) {
     const xmlNode* task = Is(child, "onevent") ? TaskIn(child) : nullptr;
-    if (task) events[Lower(Trim(Attr(child, "type")))] = AddTask(task);
+    if (task) events[AsciiLower(Trim(Attr(child, "type")))] = AddTask(task);
   }
   return events;
 }
@@ -554,9 +534,9 @@ std::string DeckRenderer::Card(const xmlNode* card, bool shown, std::string& jso
   if (!keyHtml.empty()) html += "<div class=\"zw-do\">" + keyHtml + "</div>";
   html += "</section>";
 
-  json += "{\"id\":" + Json(id) + ",\"title\":" + Json(Attr(card, "title"));
+  json += "{\"id\":" + JsonString(id) + ",\"title\":" + JsonString(Attr(card, "title"));
   json += ",\"newcontext\":";
-  json += Lower(Trim(Attr(card, "newcontext"))) == "true" ? "true" : "false";
+  json += AsciiLower(Trim(Attr(card, "newcontext"))) == "true" ? "true" : "false";
   for (const char* name : {"onenterforward", "onenterbackward", "ontimer"}) {
     const auto event = events.find(name);
     json += std::string(",\"") + name +
@@ -567,8 +547,8 @@ std::string DeckRenderer::Card(const xmlNode* card, bool shown, std::string& jso
     if (Is(child, "timer")) timer = child;
   }
   if (timer) {
-    json += ",\"timer\":{\"name\":" + Json(Trim(Attr(timer, "name"))) +
-            ",\"value\":" + Json(Trim(Attr(timer, "value"))) + "}";
+    json += ",\"timer\":{\"name\":" + JsonString(Trim(Attr(timer, "name"))) +
+            ",\"value\":" + JsonString(Trim(Attr(timer, "value"))) + "}";
   }
   json += "}";
   card_ = nullptr;
@@ -591,12 +571,12 @@ bool AccessAllowed(const xmlNode* wml, const std::string& deck, const std::strin
   GUri* fromUri = g_uri_parse(referrer.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   bool allowed = false;
   if (deckUri && fromUri && g_uri_get_host(fromUri)) {
-    std::string domain = Lower(Trim(Attr(access, "domain")));
+    std::string domain = AsciiLower(Trim(Attr(access, "domain")));
     while (domain.starts_with('.')) domain.erase(0, 1);
-    if (domain.empty()) domain = Lower(g_uri_get_host(deckUri) ? g_uri_get_host(deckUri) : "");
+    if (domain.empty()) domain = AsciiLower(g_uri_get_host(deckUri) ? g_uri_get_host(deckUri) : "");
     std::string path = Trim(Attr(access, "path"));
     if (path.empty()) path = "/";
-    const std::string host = Lower(g_uri_get_host(fromUri));
+    const std::string host = AsciiLower(g_uri_get_host(fromUri));
     const std::string fromPath = *g_uri_get_path(fromUri) ? g_uri_get_path(fromUri) : "/";
     const bool domainOk =
         host == domain || (host.size() > domain.size() && host.ends_with("." + domain));
@@ -636,8 +616,9 @@ std::string DeckRenderer::Render(const xmlNode* wml) {
 
   std::string tasks;
   for (const Task& task : tasks_) tasks += (tasks.empty() ? "" : ",") + task.json;
-  const std::string json = "{\"address\":" + Json(deck_) + ",\"gateway\":" + Json(kGatewayPath) +
-                           ",\"tasks\":[" + tasks + "],\"cards\":[" + cardsJson + "]}";
+  const std::string json = "{\"address\":" + JsonString(deck_) +
+                           ",\"gateway\":" + JsonString(kGatewayPath) + ",\"tasks\":[" + tasks +
+                           "],\"cards\":[" + cardsJson + "]}";
   return PhonePage(firstTitle.empty() ? answer_.address : firstTitle, cards, json);
 }
 
@@ -646,10 +627,10 @@ std::string DeckRenderer::Render(const xmlNode* wml) {
 std::string WmlPage(const OriginAnswer& answer, std::string_view deck) {
   const std::string mended = MendEntities(deck);
   // No network, no DTD and no entity expansion: a deck cannot make the gateway fetch or grow.
-  Doc doc(xmlReadMemory(mended.data(), static_cast<int>(mended.size()), answer.address.c_str(),
-                        "UTF-8",
-                        XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
-                            XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+  XmlDoc doc(xmlReadMemory(mended.data(), static_cast<int>(mended.size()), answer.address.c_str(),
+                           "UTF-8",
+                           XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                               XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!Is(root, "wml")) {
     return ErrorPage("无法显示", "这个 WML 页面有错误，无法显示。", answer.address);

@@ -110,10 +110,9 @@
 
   function run(index) {
     const task = data.tasks[index];
-    if (!task) return;
-    stopTimer();
-    if (task.kind === 'noop') return;
+    if (!task || task.kind === 'noop') return;
     if (task.kind === 'prev') {
+      stopTimer();
       applySetvars(task);
       window.history.back();
       return;
@@ -127,7 +126,8 @@
       return [substitute(pair[0]), substitute(pair[1])];
     });
     const target = resolve(substitute(task.href));
-    if (!target) return;
+    if (!target) return;  // an address the gateway does not fetch: nothing happens
+    stopTimer();
     applySetvars(task);
     if (target.card !== undefined && task.method !== 'post' && fields.length === 0) {
       const id = target.card || cards[0].dataset.card;

@@ -252,7 +252,9 @@ TEST_P(EscapingTest, DeckStaysData) {
     EXPECT_TRUE(tests::StaysOnGateway(address.value)) << address.value;
   }
   EXPECT_TRUE(page.handlers.empty());
-  if (!c.shownText.empty()) EXPECT_NE(page.text.find(c.shownText), std::string::npos) << page.text;
+  if (!c.shownText.empty()) {
+    EXPECT_NE(page.text.find(c.shownText), std::string::npos) << page.text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

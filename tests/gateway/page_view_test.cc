@@ -87,6 +87,16 @@ TEST_F(PageViewTest, CardsDecksAndHistory) {
   ASSERT_TRUE(TitleBecomes("Second"));
   EXPECT_EQ(ShownText(), "next");
 
+  // The soft keys step back, reload and step forward, under the gateway's script policy.
+  Click("a[href='javascript:history.go(-1);'].zw-key");
+  ASSERT_TRUE(TitleBecomes("First"));
+  Click("a[href='javascript:history.go(1);'].zw-key");
+  ASSERT_TRUE(TitleBecomes("Second"));
+  const std::size_t asked = origin_.CountRequests("/deck.wml");
+  Click("a[href='javascript:location.reload();'].zw-key");
+  ASSERT_TRUE(tests::WaitUntil([&] { return origin_.CountRequests("/deck.wml") > asked; }));
+  ASSERT_TRUE(TitleBecomes("Second"));
+
   Click("a[href$='/next.wml']");
   ASSERT_TRUE(TitleBecomes("Next deck"));
   EXPECT_EQ(origin_.CountRequests("/next.wml"), 1u);
