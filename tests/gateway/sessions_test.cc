@@ -271,6 +271,14 @@ TEST_F(SessionsTest, AJarFileLeftWithWiderModesIsMadeOwnerOnly) {
   EXPECT_EQ(Mode(std::filesystem::path(jarFile_).parent_path()), 0700u);
 }
 
+TEST(DefaultJarTest, IsInTheUsersDataFolderOwnerReadableOnly) {
+  const std::filesystem::path jar = DefaultJarFile();
+  EXPECT_EQ(jar, tests::TestHome() / "data" / "zelvanowap" / "gateway" / "cookies.txt");
+  const Server gateway(0, kBounds, SessionOptions{.jarFile = jar.string()});
+  EXPECT_EQ(Mode(jar.string()), 0600u);
+  EXPECT_EQ(Mode(jar.parent_path().string()), 0700u);
+}
+
 TEST(PerClientSessionsTest, EachBrowserHasItsOwnJarAndAMadeUpCookieIsNotTakenOver) {
   tests::LoopbackServer origin{tests::LoopbackServer::Threading::OwnThread};
   const Server gateway(0, kBounds, SessionOptions{.perClient = true});
@@ -388,6 +396,16 @@ TEST_P(AuthenticationTest, AWrongPasswordAsksAgainThenGivesAnErrorCard) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AuthenticationTest, testing::Values("Basic", "Digest"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST_F(SessionsTest, OtherChallengesGiveTheErrorCardOfThe401) {
+  origin_.Route("/token", {.status = 401,
+                           .contentType = "text/vnd.wap.wml",
+                           .body = Deck("Token"),
+                           .headers = {{"WWW-Authenticate", "Bearer realm=\"api\""}}});
+  const Reply reply = browser_.Get(Through(origin_, "/token"));
+  EXPECT_NE(reply.body.find("网站回答 HTTP 401 Unauthorized。"), std::string::npos) << reply.body;
+  EXPECT_TRUE(LoginId(reply.body).empty());
+}
 
 TEST_F(SessionsTest, ALoginCardAnswerWithoutItsCardIsTurnedAway) {
   origin_.RequirePassword("/secret", "Basic", "Members", "zhang", "Pa55-word");
