@@ -16,8 +16,6 @@ namespace {
 // the session. Origins' Set-Cookie headers never reach the browser, so no origin can set it.
 constexpr const char* kClientCookie = "zw_session";
 constexpr std::size_t kTokenBytes = 16;
-// Clients whose sessions are kept; the longest unused one goes first.
-constexpr std::size_t kMaxClients = 64;
 // Login cards on show in one session; the oldest goes first.
 constexpr std::size_t kMaxLogins = 16;
 

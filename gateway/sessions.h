@@ -5,6 +5,7 @@
 
 #include <libsoup/soup.h>
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@ namespace gateway {
 inline constexpr std::string_view kLoginPath = "/login";
 // Passwords turned down in a row before the login card gives way to an error card.
 inline constexpr int kMaxRefusals = 3;
+// Browsers whose sessions a per-client gateway keeps; the longest unused one goes first.
+inline constexpr std::size_t kMaxClients = 64;
 
 // How a gateway keeps sessions.
 struct SessionOptions {

@@ -314,6 +314,27 @@ TEST(PerClientSessionsTest, EachBrowserHasItsOwnJarAndAMadeUpCookieIsNotTakenOve
   EXPECT_FALSE(made.setCookies[0].starts_with("zw_session=00000000000000000000000000000000"));
 }
 
+TEST(PerClientSessionsTest, TheLongestUnusedBrowserGoesWhenTooManyAreKept) {
+  tests::LoopbackServer origin{tests::LoopbackServer::Threading::OwnThread};
+  const Server gateway(0, kBounds, SessionOptions{.perClient = true});
+  origin.Route("/login", SettingCookie("In", "sid=first; Max-Age=600"));
+  origin.Route("/member", Wml("Member"));
+  const std::string base = "http://127.0.0.1:" + std::to_string(gateway.port()) + "/dir/";
+  Browser first;
+  Browser recent;
+  first.Get(base + origin.Url("/login"));
+  recent.Get(base + origin.Url("/login"));
+  for (std::size_t i = 2; i < kMaxClients; ++i) Browser().Get(base + origin.Url("/member"));
+  // Used again, `first` is no longer the longest unused; `recent` goes.
+  first.Get(base + origin.Url("/member"));
+  EXPECT_EQ(CookieSent(origin, "/member"), "sid=first");
+  Browser().Get(base + origin.Url("/member"));
+  EXPECT_EQ(recent.Get(base + origin.Url("/member")).setCookies.size(), 1u);
+  EXPECT_EQ(CookieSent(origin, "/member"), "-");
+  first.Get(base + origin.Url("/member"));
+  EXPECT_EQ(CookieSent(origin, "/member"), "sid=first");
+}
+
 // The id of the login card in `page`; empty when the page is not one.
 std::string LoginId(const std::string& page) {
   std::smatch match;
