@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "Usage: wapgate [--port N]\n"
     "Runs the WAP-to-web gateway on 127.0.0.1 until interrupted.\n"
     "A browser opens http://127.0.0.1:N/dir/<wap address>.\n"
+    "Each browser's cookies and passwords are kept in memory while it runs.\n"
     "\n"
     "  --port N   listen on port N (default 0: a free port, printed at start)\n"
     "  --help     print this text\n";
