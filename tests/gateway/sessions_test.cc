@@ -456,7 +456,7 @@ TEST(LoginPageTest, TheOriginsRealmAndHostAreShownAsText) {
 // The card in a real view: typed into, sent with its own button, and the deck shown after it.
 TEST_F(SessionsTest, TheLoginCardWorksInARealView) {
   origin_.RequirePassword("/secret", "Digest", "Members", "zhang", "Pa55-word");
-  origin_.Route("/secret/deck.wml", Wml("Inside"));
+  origin_.Route("/secret/deck.wml", SettingCookie("Inside", "inside=1; Path=/"));
   tests::PageFixture page;
   ASSERT_TRUE(page.Load(Through(origin_, "/secret/deck.wml")));
   EXPECT_EQ(page.EvaluateInPage("document.title"), "需要登录");
@@ -473,6 +473,26 @@ TEST_F(SessionsTest, TheLoginCardWorksInARealView) {
       },
       10s));
   EXPECT_EQ(page.EvaluateInPage("document.cookie"), "");
+  // The view's own cookie store holds nothing for the gateway's host.
+  struct Asked {
+    bool done = false;
+    int count = -1;
+  } asked;
+  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(
+      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(page.view())));
+  webkit_cookie_manager_get_cookies(
+      cookies, Gateway().c_str(), nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* asked = static_cast<Asked*>(data);
+        GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source),
+                                                               result, nullptr);
+        asked->count = static_cast<int>(g_list_length(list));
+        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        asked->done = true;
+      },
+      &asked);
+  ASSERT_TRUE(tests::WaitUntil([&] { return asked.done; }, 5s));
+  EXPECT_EQ(asked.count, 0);
   EXPECT_EQ(page.EvaluateInPage("document.documentElement.outerHTML.includes('Pa55-word')"),
             "false");
 }
