@@ -138,13 +138,14 @@ const std::string& ContentSecurityPolicy() {
 
 struct Server::State {
   Bounds bounds;
+  SessionOptions sessionOptions;
   std::uint16_t port = 0;
   std::string error;
   GMainContext* context = g_main_context_new();
   GMainLoop* loop = g_main_loop_new(context, FALSE);
   std::thread thread;
   SoupServer* server = nullptr;
-  std::unique_ptr<OriginFetcher> fetcher;
+  std::unique_ptr<Sessions> sessions;
 
   // A request waiting for its origin; gone once the browser has given up on it.
   struct Exchange {
@@ -173,12 +174,12 @@ struct Server::State {
     GSList* uris = soup_server_get_uris(server);
     port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    fetcher = std::make_unique<OriginFetcher>(bounds);
+    sessions = std::make_unique<Sessions>(bounds, sessionOptions);
     return true;
   }
 
   void Stop() {
-    fetcher->CancelAll();
+    sessions->CancelAll();
     bool waited = false;
     GSource* guard = g_timeout_source_new(kStopWaitMs);
     g_source_set_callback(
@@ -189,14 +190,14 @@ struct Server::State {
         },
         &waited, nullptr);
     g_source_attach(guard, context);
-    while (!fetcher->Idle() && !waited) g_main_context_iteration(context, TRUE);
+    while (!sessions->Idle() && !waited) g_main_context_iteration(context, TRUE);
     g_source_destroy(guard);
     g_source_unref(guard);
     for (Exchange* exchange : exchanges) Release(exchange);
     exchanges.clear();
     soup_server_disconnect(server);
     g_object_unref(server);
-    fetcher.reset();
+    sessions.reset();
   }
 
   static void Release(Exchange* exchange) {
@@ -212,6 +213,10 @@ struct Server::State {
     // Both raw: the address after /dir/ reaches the origin exactly as the page wrote it.
     const std::string_view path = g_uri_get_path(uri);
     const char* query = g_uri_get_query(uri);
+    if (path == kLoginPath && soup_server_message_get_method(message) == "POST"sv) {
+      self->Login(message);
+      return;
+    }
     if (!path.starts_with(kGatewayPath)) {
       RespondError(message, SOUP_STATUS_NOT_FOUND,
                    {"找不到", "网关只认 /dir/ 后面跟着 WAP 地址的网址。"}, path);
@@ -250,33 +255,89 @@ struct Server::State {
       request.body.assign(bytes != nullptr ? bytes : "", size);
       g_bytes_unref(body);
     }
-    self->Forward(message, std::move(request));
+    self->Forward(message, std::move(request), self->sessions->For(message));
   }
 
-  void Forward(SoupServerMessage* message, OriginRequest request) {
+  // The answer of a login card: the password goes to the session, and the browser back to the
+  // address that asked for it, which the origin now gets with the password.
+  void Login(SoupServerMessage* message) {
+    BrowserSession& session = sessions->For(message);
+    SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+    const char* type = soup_message_headers_get_content_type(headers, nullptr);
+    GHashTable* fields = nullptr;
+    if (type != nullptr && g_ascii_strcasecmp(type, "application/x-www-form-urlencoded") == 0) {
+      GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+      gsize size = 0;
+      const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
+      fields = soup_form_decode(std::string(bytes != nullptr ? bytes : "", size).c_str());
+      g_bytes_unref(body);
+    }
+    auto field = [&](const char* name) {
+      const char* value =
+          fields != nullptr ? static_cast<const char*>(g_hash_table_lookup(fields, name)) : nullptr;
+      return std::string(value != nullptr ? value : "");
+    };
+    const std::optional<Challenge> challenge = session.TakeLogin(field("login"));
+    if (!challenge) {
+      RespondError(message, SOUP_STATUS_OK, {"登录已过期", "请重新打开要登录的地址。"}, {});
+    } else {
+      Password& password = session.passwords[challenge->realm];
+      password.user = field("user");
+      password.password = field("password");
+      const std::string location = std::string(kGatewayPath) + challenge->address;
+      soup_server_message_set_redirect(message, SOUP_STATUS_SEE_OTHER, location.c_str());
+    }
+    if (fields != nullptr) g_hash_table_destroy(fields);
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                                 "no-store");
+  }
+
+  // What a challenge the session had no password for gives: the login card, or after too many
+  // passwords turned down an error card, and the next try starts a new count.
+  void RespondToChallenge(SoupServerMessage* message, BrowserSession& session,
+                          const Challenge& challenge) {
+    if (challenge.refusals >= kMaxRefusals) {
+      session.passwords.erase(challenge.realm);
+      RespondError(message, SOUP_STATUS_OK,
+                   {"登录失败", "用户名或密码连续 " + std::to_string(kMaxRefusals) + " 次不对。"},
+                   challenge.address);
+    } else {
+      Respond(message, SOUP_STATUS_OK, kHtmlType,
+              LoginPage(challenge, session.AddLogin(challenge)));
+    }
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                                 "no-store");
+  }
+
+  void Forward(SoupServerMessage* message, OriginRequest request, BrowserSession& session) {
     auto* exchange = new Exchange{.message = g_object_ref(message), .finishedHandler = 0};
     exchange->finishedHandler = g_signal_connect_swapped(
         message, "finished", G_CALLBACK(+[](Exchange* gone) { gone->gone = true; }), exchange);
     exchanges.insert(exchange);
     soup_server_message_pause(message);
     const std::string address = request.address;
-    fetcher->Fetch(std::move(request), [this, exchange, address](FetchOutcome outcome) {
-      exchanges.erase(exchange);
-      if (!exchange->gone) {
-        if (outcome.answer) {
-          RespondWithAnswer(exchange->message, *outcome.answer);
-        } else {
-          RespondError(exchange->message, SOUP_STATUS_OK, outcome.failure, address);
-        }
-        soup_server_message_unpause(exchange->message);
-      }
-      Release(exchange);
-    });
+    session.fetcher->Fetch(
+        std::move(request), [this, exchange, address, &session](FetchOutcome outcome) {
+          exchanges.erase(exchange);
+          if (!exchange->gone) {
+            if (outcome.answer) {
+              RespondWithAnswer(exchange->message, *outcome.answer);
+            } else if (outcome.challenge) {
+              RespondToChallenge(exchange->message, session, *outcome.challenge);
+            } else {
+              RespondError(exchange->message, SOUP_STATUS_OK, outcome.failure, address);
+            }
+            soup_server_message_unpause(exchange->message);
+          }
+          Release(exchange);
+        });
   }
 };
 
-Server::Server(std::uint16_t port, const Bounds& bounds) : state_(std::make_unique<State>()) {
+Server::Server(std::uint16_t port, const Bounds& bounds, const SessionOptions& sessions)
+    : state_(std::make_unique<State>()) {
   state_->bounds = bounds;
+  state_->sessionOptions = sessions;
   std::mutex mutex;
   std::condition_variable started;
   bool ready = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gateway/origin_fetch.h"
+#include "gateway/sessions.h"
 
 namespace gateway {
 
@@ -19,8 +20,9 @@ const std::string& ContentSecurityPolicy();
 
 class Server {
  public:
-  // Listens on 127.0.0.1:`port`, a free port when 0.
-  explicit Server(std::uint16_t port = 0, const Bounds& bounds = {});
+  // Listens on 127.0.0.1:`port`, a free port when 0, keeping sessions as `sessions` say.
+  explicit Server(std::uint16_t port = 0, const Bounds& bounds = {},
+                  const SessionOptions& sessions = {});
   ~Server();  // stops listening and cancels the fetches still running
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;

@@ -79,6 +79,7 @@ std::string ReferrerOf(std::string_view gatewayReferer) {
 struct OriginFetcher::State {
   Bounds bounds;
   SoupSession* session = nullptr;
+  Passwords* passwords = nullptr;
   std::set<Job*> jobs;
 };
 
@@ -98,6 +99,9 @@ struct OriginFetcher::Job {
   std::string body;
   std::set<std::string> visited;
   int redirects = 0;
+  // The challenge of the message on its way, and whether a password of ours went with it.
+  std::optional<Challenge> challenge;
+  bool answered = false;
 
   ~Job() {
     if (deadline != nullptr) {
@@ -142,6 +146,14 @@ struct OriginFetcher::Job {
       return;
     }
     soup_message_set_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+    // The gateway is the browser: every fetch is a top-level visit of the origin's own site.
+    GUri* uri = soup_message_get_uri(message);
+    soup_message_set_first_party(message, uri);
+    soup_message_set_site_for_cookies(message, uri);
+    soup_message_set_is_top_level_navigation(message, TRUE);
+    challenge.reset();
+    answered = false;
+    g_signal_connect(message, "authenticate", G_CALLBACK(&Job::OnAuthenticate), this);
     SoupMessageHeaders* headers = soup_message_get_request_headers(message);
     soup_message_headers_replace(headers, "Accept", std::string(kWapAccept).c_str());
     soup_message_headers_replace(headers, "Accept-Charset", "utf-8, gb2312, iso-8859-1, *;q=0.1");
@@ -156,6 +168,40 @@ struct OriginFetcher::Job {
     }
     soup_session_send_async(owner->session, message, G_PRIORITY_DEFAULT, cancellable, &Job::OnSent,
                             this);
+  }
+
+  // Answers a Basic or Digest challenge from the session's passwords; a password turned down is
+  // dropped, so that the user is asked again.
+  static gboolean OnAuthenticate(SoupMessage*, SoupAuth* auth, gboolean retrying, gpointer data) {
+    auto* job = static_cast<Job*>(data);
+    const std::string scheme = soup_auth_get_scheme_name(auth);
+    if (job->owner == nullptr || job->owner->passwords == nullptr || soup_auth_is_for_proxy(auth) ||
+        (scheme != "Basic" && scheme != "Digest")) {
+      return FALSE;
+    }
+    const char* realm = soup_auth_get_realm(auth);
+    Challenge challenge{.address = job->request.address,
+                        .realm = {.authority = soup_auth_get_authority(auth),
+                                  .realm = realm != nullptr ? realm : ""},
+                        .scheme = scheme};
+    Passwords& passwords = *job->owner->passwords;
+    auto known = passwords.find(challenge.realm);
+    if (known != passwords.end() && retrying) {
+      challenge.refusals = ++known->second.refusals;
+      known->second.user.clear();
+      known->second.password.clear();
+    } else if (known != passwords.end() && !known->second.user.empty()) {
+      soup_auth_authenticate(auth, known->second.user.c_str(), known->second.password.c_str());
+      job->answered = true;
+      job->challenge = std::move(challenge);
+      return TRUE;
+    } else if (known != passwords.end()) {
+      challenge.refusals = known->second.refusals;
+    }
+    // Not answered: the message ends with the 401, and the gateway asks the user.
+    job->answered = false;
+    job->challenge = std::move(challenge);
+    return FALSE;
   }
 
   static void OnSent(GObject* session, GAsyncResult* result, gpointer data) {
@@ -174,8 +220,19 @@ struct OriginFetcher::Job {
     const guint status = soup_message_get_status(job->message);
     SoupMessageHeaders* headers = soup_message_get_response_headers(job->message);
     const char* location = soup_message_headers_get_one(headers, "Location");
+    if (job->challenge && status != SOUP_STATUS_UNAUTHORIZED && job->answered &&
+        job->owner != nullptr) {
+      // The password went through: the next one turned down starts a new count.
+      auto known = job->owner->passwords->find(job->challenge->realm);
+      if (known != job->owner->passwords->end()) known->second.refusals = 0;
+    }
     if (SOUP_STATUS_IS_REDIRECTION(status) && location != nullptr) {
       job->Redirect(status, location);
+    } else if (status == SOUP_STATUS_UNAUTHORIZED && job->challenge && !job->answered) {
+      job->challenge->address = job->request.address;
+      job->Finish(FetchOutcome{.answer = std::nullopt,
+                               .failure = {"需要登录", "网站要求输入用户名和密码。"},
+                               .challenge = std::move(job->challenge)});
     } else if (!SOUP_STATUS_IS_SUCCESSFUL(status)) {
       const char* reason = soup_message_get_reason_phrase(job->message);
       job->Fail({"网站出错", "网站回答 HTTP " + std::to_string(status) +
@@ -271,7 +328,7 @@ struct OriginFetcher::Job {
   }
 
   void Fail(FetchFailure failure) {
-    Finish(FetchOutcome{.answer = std::nullopt, .failure = failure});
+    Finish(FetchOutcome{.answer = std::nullopt, .failure = failure, .challenge = std::nullopt});
   }
 
   void Finish(FetchOutcome outcome) {
@@ -286,12 +343,15 @@ struct OriginFetcher::Job {
   }
 };
 
-OriginFetcher::OriginFetcher(const Bounds& bounds) : state_(std::make_unique<State>()) {
+OriginFetcher::OriginFetcher(const Bounds& bounds, SoupCookieJar* jar, Passwords* passwords)
+    : state_(std::make_unique<State>()) {
   state_->bounds = bounds;
+  state_->passwords = passwords;
   state_->session =
       soup_session_new_with_options("user-agent", std::string(kWapUserAgent).c_str(), "timeout",
                                     static_cast<guint>(bounds.connect.count()), "accept-language",
                                     "zh-CN, zh, en;q=0.5", nullptr);
+  if (jar != nullptr) soup_session_add_feature(state_->session, SOUP_SESSION_FEATURE(jar));
 }
 
 OriginFetcher::~OriginFetcher() {

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "gateway/conversion.h"
+
+typedef struct _SoupCookieJar SoupCookieJar;
 
 namespace gateway {
 
@@ -45,9 +48,34 @@ struct FetchFailure {
   std::string message;
 };
 
+// Where an origin asks for a password: its "host:port" and the realm of its challenge.
+struct Realm {
+  std::string authority;
+  std::string realm;
+  auto operator<=>(const Realm&) const = default;
+};
+
+// A user name and password the user gave for a realm. Kept in memory for the session only.
+struct Password {
+  std::string user;
+  std::string password;
+  int refusals = 0;  // how many given in a row the origin turned down
+};
+using Passwords = std::map<Realm, Password>;
+
+// An origin answered 401 with a Basic or Digest challenge that the session had no password for,
+// or that turned the password given down.
+struct Challenge {
+  std::string address;  // the address that asked, after redirects
+  Realm realm;
+  std::string scheme;  // "Basic" or "Digest"
+  int refusals = 0;    // passwords turned down in a row, this one included
+};
+
 struct FetchOutcome {
   std::optional<OriginAnswer> answer;  // set when the origin answered 2xx within the bounds
   FetchFailure failure;                // otherwise
+  std::optional<Challenge> challenge;  // with the failure, when a password is what it needs
 };
 
 // The absolute http or https address for what a user typed or a page linked: a host and path
@@ -59,9 +87,13 @@ std::string OriginAddress(std::string_view typed);
 std::string ReferrerOf(std::string_view gatewayReferer);
 
 // Runs fetches on the thread and main context it was created on; their callbacks come there.
+// With a `jar`, the origins' cookies are kept in it and sent back by their domain, path, expiry
+// and secure rules; with `passwords`, an origin's Basic or Digest challenge is answered from them,
+// and a password the origin turns down is dropped from them. Both outlive the fetcher.
 class OriginFetcher {
  public:
-  explicit OriginFetcher(const Bounds& bounds);
+  explicit OriginFetcher(const Bounds& bounds, SoupCookieJar* jar = nullptr,
+                         Passwords* passwords = nullptr);
   ~OriginFetcher();  // cancels what still runs, as CancelAll
   OriginFetcher(const OriginFetcher&) = delete;
   OriginFetcher& operator=(const OriginFetcher&) = delete;

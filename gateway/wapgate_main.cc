@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "Usage: wapgate [--port N]\n"
     "Runs the WAP-to-web gateway on 127.0.0.1 until interrupted.\n"
     "A browser opens http://127.0.0.1:N/dir/<wap address>.\n"
+    "Each browser's cookies and passwords are kept in memory while it runs.\n"
     "\n"
     "  --port N   listen on port N (default 0: a free port, printed at start)\n"
     "  --help     print this text\n";
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const gateway::Server server(static_cast<std::uint16_t>(port));
+  // Each browser has its own cookies and passwords, kept for as long as wapgate runs.
+  const gateway::Server server(static_cast<std::uint16_t>(port), gateway::Bounds{},
+                               gateway::SessionOptions{.perClient = true});
   if (server.port() == 0) {
     std::fprintf(stderr, "wapgate: cannot listen on 127.0.0.1:%ld: %s\n", port,
                  server.error().c_str());

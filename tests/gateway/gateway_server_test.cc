@@ -499,6 +499,29 @@ TEST(WapgateTest, ServesTheDemoOnTheGivenPortUntilTerminated) {
   EXPECT_EQ(ran.out, "wapgate: http://127.0.0.1:" + port + "/dir/\n");
 }
 
+TEST(WapgateTest, GivesEachBrowserASessionOfItsOwn) {
+  tests::LoopbackServer origin{tests::LoopbackServer::Threading::OwnThread};
+  origin.Route("/deck.wml", Wml(kDeck));
+  const std::string port = std::to_string(tests::ClosedLoopbackPort());
+  const std::string url = "http://127.0.0.1:" + port + "/dir/" + origin.Url("/deck.wml");
+  std::string sessionCookie;
+  RunWapgate({"--port", port.c_str()}, [&] {
+    SoupSession* session = soup_session_new_with_options("timeout", 2, nullptr);
+    SoupMessage* message = soup_message_new("GET", url.c_str());
+    GBytes* body = soup_session_send_and_read(session, message, nullptr, nullptr);
+    if (body != nullptr) {
+      const char* cookie =
+          soup_message_headers_get_one(soup_message_get_response_headers(message), "Set-Cookie");
+      sessionCookie = cookie != nullptr ? cookie : "(none)";
+      g_bytes_unref(body);
+    }
+    g_object_unref(message);
+    g_object_unref(session);
+    return !sessionCookie.empty();
+  });
+  EXPECT_TRUE(sessionCookie.starts_with("zw_session=")) << sessionCookie;
+}
+
 struct Usage {
   const char* description;
   std::vector<const char*> args;

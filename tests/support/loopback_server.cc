@@ -3,6 +3,8 @@
 #include <libsoup/soup.h>
 
 #include <condition_variable>
+#include <functional>
+#include <list>
 #include <thread>
 
 namespace tests {
@@ -17,6 +19,41 @@ struct LoopbackServer::State {
   GMainContext* context = nullptr;  // of the own thread, else null
   GMainLoop* loop = nullptr;
   std::thread thread;
+  struct Account {
+    std::string user;
+    std::string password;
+  };
+  std::list<Account> accounts;  // what the auth domains ask for, alive as long as they are
+
+  // Runs `work` where the server runs and waits for it.
+  void RunHere(const std::function<void()>& work) {
+    if (context == nullptr) {
+      work();
+      return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    struct Call {
+      const std::function<void()>* work;
+      std::mutex* mutex;
+      std::condition_variable* signal;
+      bool* done;
+    } call{&work, &doneMutex, &doneSignal, &done};
+    g_main_context_invoke(
+        context,
+        [](gpointer data) -> gboolean {
+          auto* call = static_cast<Call*>(data);
+          (*call->work)();
+          std::lock_guard lock(*call->mutex);
+          *call->done = true;
+          call->signal->notify_one();
+          return G_SOURCE_REMOVE;
+        },
+        &call);
+    std::unique_lock lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
+  }
 
   void Start() {
     server = soup_server_new(nullptr, nullptr);
@@ -183,6 +220,40 @@ LoopbackServer::~LoopbackServer() {
 
 void LoopbackServer::Route(const std::string& path, Response response) {
   RouteInTurn(path, {std::move(response)});
+}
+
+void LoopbackServer::RequirePassword(const std::string& prefix, const std::string& scheme,
+                                     const std::string& realm, const std::string& user,
+                                     const std::string& password) {
+  state_->RunHere([&, state = state_.get()] {
+    State::Account* account = &state->accounts.emplace_back(State::Account{user, password});
+    SoupAuthDomain* domain = nullptr;
+    if (scheme == "Digest") {
+      domain = soup_auth_domain_digest_new("realm", realm.c_str(), nullptr);
+      soup_auth_domain_digest_set_auth_callback(
+          domain,
+          [](SoupAuthDomain* domain, SoupServerMessage*, const char* name, gpointer data) {
+            auto* account = static_cast<State::Account*>(data);
+            if (account->user != name) return static_cast<char*>(nullptr);
+            return soup_auth_domain_digest_encode_password(name, soup_auth_domain_get_realm(domain),
+                                                           account->password.c_str());
+          },
+          account, nullptr);
+    } else {
+      domain = soup_auth_domain_basic_new("realm", realm.c_str(), nullptr);
+      soup_auth_domain_basic_set_auth_callback(
+          domain,
+          [](SoupAuthDomain*, SoupServerMessage*, const char* name, const char* password,
+             gpointer data) -> gboolean {
+            auto* account = static_cast<State::Account*>(data);
+            return account->user == name && account->password == password;
+          },
+          account, nullptr);
+    }
+    soup_auth_domain_add_path(domain, prefix.c_str());
+    soup_server_add_auth_domain(state->server, domain);
+    g_object_unref(domain);
+  });
 }
 
 void LoopbackServer::RouteInTurn(const std::string& path, std::vector<Response> responses) {

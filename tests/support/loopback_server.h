@@ -53,6 +53,12 @@ class LoopbackServer {
     Route(path, Response{.body = std::move(html)});
   }
 
+  // Every path under `prefix` asks for `user` and `password` of `realm`, by the HTTP scheme
+  // `scheme` ("Basic" or "Digest"); a request without them gets 401.
+  void RequirePassword(const std::string& prefix, const std::string& scheme,
+                       const std::string& realm, const std::string& user,
+                       const std::string& password);
+
   std::uint16_t port() const;
   // "127.0.0.1:port", as a host setting.
   std::string host() const;
