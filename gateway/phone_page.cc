@@ -26,12 +26,14 @@ const std::string& Style() {
   return style;
 }
 
-const std::string& Runtime() {
-  static const std::string runtime = Resource("/gateway/page/wml_runtime.js");
+}  // namespace
+
+const std::string& PageRuntime() {
+  // The script runtime first: the deck runtime hands it the calls of WMLScript functions.
+  static const std::string runtime =
+      Resource("/gateway/page/wmlscript_runtime.js") + Resource("/gateway/page/wml_runtime.js");
   return runtime;
 }
-
-}  // namespace
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
@@ -110,7 +112,7 @@ std::string PhonePage(std::string_view title, std::string_view screenHtml,
     page += "<script type=\"application/json\" class=\"zw-deck\">";
     page += deckJson;
     page += "</script><script>";
-    page += Runtime();
+    page += PageRuntime();
     page += "</script>";
   }
   page += "</body></html>\n";
