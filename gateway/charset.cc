@@ -3,22 +3,15 @@
 
 #include <cctype>
 #include <cerrno>
-#include <memory>
 
 #include "gateway/pages.h"
 
 namespace gateway {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 // The value after the first `name=` in `text`, quoted or not.
 std::string ValueAfter(std::string_view text, std::string_view name) {
-  const std::string lower = Lower(text);
+  const std::string lower = AsciiLower(text);
   const auto at = lower.find(name);
   if (at == std::string::npos) return {};
   std::size_t i = at + name.size();
@@ -44,7 +37,7 @@ std::string FromDeclaration(std::string_view body) {
     return ValueAfter(head.substr(0, end), "encoding");
   }
   // An HTML page names its charset in a meta element near its top.
-  const std::string lower = Lower(head);
+  const std::string lower = AsciiLower(head);
   const auto meta = lower.find("<meta");
   if (meta == std::string::npos) return {};
   return ValueAfter(head.substr(meta), "charset");
@@ -60,7 +53,7 @@ std::string FromByteOrderMark(std::string_view body) {
 // The name iconv knows the charset by, decoding as the phones and browsers did: the GB charsets
 // as their superset, Latin-1 as windows-1252.
 std::string IconvName(std::string_view charset) {
-  const std::string lower = Lower(charset);
+  const std::string lower = AsciiLower(charset);
   if (lower == "gb2312" || lower == "gbk" || lower == "gb18030" || lower == "cp936" ||
       lower == "x-gbk" || lower == "gb_2312-80" || lower == "euc-cn") {
     return "GB18030";
@@ -107,6 +100,18 @@ std::string Convert(Converter& converter, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = g_ascii_tolower(c);
+  return lower;
+}
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
 
 std::string DeclaredCharset(std::string_view contentType, std::string_view body) {
   if (std::string charset = FromHeader(contentType); !charset.empty()) return charset;

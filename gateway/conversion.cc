@@ -1,7 +1,5 @@
 // Which converter an answer goes to, by its Content-Type and, when that says nothing useful, by
 // what its first bytes look like.
-#include <cctype>
-
 #include "gateway/pages.h"
 #include "gateway/wmlscript.h"
 
@@ -11,20 +9,12 @@ namespace {
 enum class Kind { Wml, Wbxml, Html, Script, CompiledScript, Unknown };
 
 std::string MediaType(std::string_view contentType) {
-  std::string type(contentType.substr(0, contentType.find(';')));
-  std::string lower;
-  for (char c : type) {
-    if (c != ' ' && c != '\t')
-      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return lower;
+  return AsciiLower(Trim(contentType.substr(0, contentType.find(';'))));
 }
 
 Kind Sniff(std::string_view body) {
   if (!body.empty() && body[0] >= 0x01 && body[0] <= 0x03) return Kind::Wbxml;
-  std::string head;
-  for (char c : body.substr(0, 512))
-    head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string head = AsciiLower(body.substr(0, 512));
   if (head.find("<wml") != std::string::npos) return Kind::Wml;
   if (head.find("<html") != std::string::npos || head.find("<!doctype html") != std::string::npos) {
     return Kind::Html;
@@ -35,7 +25,10 @@ Kind Sniff(std::string_view body) {
 
 Kind KindOf(const OriginAnswer& answer) {
   const std::string type = MediaType(answer.contentType);
-  if (type == "text/vnd.wap.wml") return Kind::Wml;
+  // Servers of the time sent compiled decks under the text type too; WML text never starts
+  // with the WBXML version byte.
+  if (type == "text/vnd.wap.wml")
+    return Sniff(answer.body) == Kind::Wbxml ? Kind::Wbxml : Kind::Wml;
   if (type == "application/vnd.wap.wmlc") return Kind::Wbxml;
   if (type == "text/vnd.wap.wmlscript") return Kind::Script;
   if (type == "application/vnd.wap.wmlscriptc") return Kind::CompiledScript;

@@ -1,22 +1,11 @@
 // The bundled demo site: decks compiled into the library and served for the demo host without
 // any network, plus an echo deck that shows what a form sent.
-#include <gio/gio.h>
+#include <glib.h>
 
 #include "gateway/pages.h"
 
 namespace gateway {
 namespace {
-
-std::optional<std::string> DemoFile(const std::string& path) {
-  GBytes* bytes = g_resources_lookup_data(("/gateway/demo" + path).c_str(),
-                                          G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (!bytes) return std::nullopt;
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string file(data, size);
-  g_bytes_unref(bytes);
-  return file;
-}
 
 std::string XmlText(std::string_view text) {
   // The dollar sign is doubled so that sent text never reads as a variable.
@@ -83,7 +72,7 @@ std::optional<OriginAnswer> DemoAnswer(std::string_view address) {
   answer.contentType = "text/vnd.wap.wml";
   if (path == "/echo.wml") {
     answer.body = EchoDeck(query);
-  } else if (auto file = DemoFile(path)) {
+  } else if (auto file = ResourceText(("/gateway/demo" + path).c_str())) {
     answer.body = *std::move(file);
     if (path.ends_with(".wbmp")) answer.contentType = "image/vnd.wap.wbmp";
   } else {

@@ -50,9 +50,14 @@ bool IsPictureType(std::string_view type) {
 bool NamesWbmp(const std::string& address) {
   GUri* uri = g_uri_parse(address.c_str(), kUriFlags, nullptr);
   if (uri == nullptr) return false;
-  const std::string path = MediaType(g_uri_get_path(uri));
+  // A session parameter after ";" does not change what the file is.
+  const std::string_view path = g_uri_get_path(uri);
+  gchar* lower =
+      g_ascii_strdown(path.data(), static_cast<gssize>(path.substr(0, path.find(';')).size()));
+  const bool wbmp = std::string_view(lower).ends_with(".wbmp");
+  g_free(lower);
   g_uri_unref(uri);
-  return path.ends_with(".wbmp");
+  return wbmp;
 }
 
 // The CSP source that allows exactly `script`, inline or as a "javascript:" link.

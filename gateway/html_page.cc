@@ -13,9 +13,6 @@
 namespace gateway {
 namespace {
 
-struct DocDeleter {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
 struct BufferDeleter {
   void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
 };
@@ -114,23 +111,17 @@ std::string BaseOf(const xmlNode* root, const std::string& address) {
   return address;
 }
 
-std::string Trimmed(std::string text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 std::string HtmlPage(const OriginAnswer& answer, std::string_view html) {
-  std::unique_ptr<xmlDoc, DocDeleter> doc(htmlReadMemory(
+  XmlDoc doc(htmlReadMemory(
       html.data(), static_cast<int>(html.size()), answer.address.c_str(), "UTF-8",
       HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING));
   xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!root) return ErrorPage("无法显示", "这个 HTML 页面是空的。", answer.address);
   const std::string base = BaseOf(root, answer.address);
   const xmlNode* titleNode = Find(root, "title");
-  const std::string title = titleNode ? Trimmed(Content(titleNode)) : std::string();
+  const std::string title = titleNode ? Trim(Content(titleNode)) : std::string();
   Rewrite(root, base);
 
   // The head's styles and the body's content go inside the phone screen.

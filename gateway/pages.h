@@ -2,6 +2,9 @@
 // converted screen, addresses, charsets, and the converters for each kind of answer.
 #pragma once
 
+#include <libxml/tree.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,20 @@ namespace gateway {
 
 // The class the error card carries in every error page.
 inline constexpr std::string_view kErrorCardClass = "zw-error";
+
+// ASCII lower case, as charset, element and attribute names compare.
+std::string AsciiLower(std::string_view text);
+// `text` without the white space around it.
+std::string Trim(std::string_view text);
+
+// A parsed document, freed with its owner.
+struct XmlDocDeleter {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlDoc = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+
+// A file compiled into the library, as text; nullopt when there is none at `path`.
+std::optional<std::string> ResourceText(const char* path);
 
 // Text made safe for HTML content and quoted attribute values.
 std::string EscapeHtml(std::string_view text);

@@ -10,19 +10,9 @@
 namespace gateway {
 namespace {
 
-// A file compiled into the library; empty when missing, which the build rules out.
-std::string Resource(const char* path) {
-  GBytes* bytes = g_resources_lookup_data(path, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (!bytes) return {};
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data, size);
-  g_bytes_unref(bytes);
-  return text;
-}
-
+// Compiled into the library, so never missing.
 const std::string& Style() {
-  static const std::string style = Resource("/gateway/page/phone.css");
+  static const std::string style = ResourceText("/gateway/page/phone.css").value_or("");
   return style;
 }
 
@@ -31,8 +21,19 @@ const std::string& Style() {
 const std::string& PageRuntime() {
   // The script runtime first: the deck runtime hands it the calls of WMLScript functions.
   static const std::string runtime =
-      Resource("/gateway/page/wmlscript_runtime.js") + Resource("/gateway/page/wml_runtime.js");
+      ResourceText("/gateway/page/wmlscript_runtime.js").value_or("") +
+      ResourceText("/gateway/page/wml_runtime.js").value_or("");
   return runtime;
+}
+
+std::optional<std::string> ResourceText(const char* path) {
+  GBytes* bytes = g_resources_lookup_data(path, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (!bytes) return std::nullopt;
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data, size);
+  g_bytes_unref(bytes);
+  return text;
 }
 
 std::string EscapeHtml(std::string_view text) {

@@ -6,18 +6,12 @@
 #include <libxml/tree.h>
 
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "gateway/pages.h"
 
 namespace gateway {
 namespace {
-
-struct DocDeleter {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
 
 bool Is(const xmlNode* node, const char* name) {
   return node && node->type == XML_ELEMENT_NODE &&
@@ -37,17 +31,6 @@ std::optional<std::string> MaybeAttr(const xmlNode* node, const char* name) {
 
 std::string Attr(const xmlNode* node, const char* name) {
   return MaybeAttr(node, name).value_or(std::string());
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = g_ascii_tolower(c);
-  return text;
-}
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 // One piece of a text with variables: literal text, or a reference with its conversion.
@@ -91,7 +74,7 @@ std::vector<Piece> SplitVariables(std::string_view text) {
       }
       std::string conversion;
       if (colon != std::string_view::npos) {
-        conversion = Lower(Trim(inner.substr(colon + 1)).substr(0, 1));
+        conversion = AsciiLower(Trim(inner.substr(colon + 1)).substr(0, 1));
       }
       pieces.push_back({true, std::move(name), std::move(conversion)});
       i = close + 1;
@@ -140,8 +123,6 @@ std::string CollapsedText(const xmlNode* node) {
   xmlFree(content);
   return text;
 }
-
-std::string Json(std::string_view text) { return JsonString(text); }
 
 // The entities phones knew besides XML's own; a deck that names others shows them as text.
 std::string EntityText(std::string_view name) {
@@ -213,10 +194,6 @@ const xmlNode* TaskIn(const xmlNode* node) {
 
 constexpr std::string_view kBack = "javascript:history.go(-1);";
 
-struct Event {
-  int task = -1;
-};
-
 class DeckRenderer {
  public:
   explicit DeckRenderer(const OriginAnswer& answer)
@@ -236,7 +213,6 @@ class DeckRenderer {
 
   int AddTask(const xmlNode* task);
   int AddHrefTask(std::string_view href);
-  std::string TaskHref(int task) const;
   std::string LinkHtml(int task, const std::string& inner, std::string_view href,
                        const char* cls) const;
   void Children(const xmlNode* node, std::string& out);
@@ -251,19 +227,20 @@ class DeckRenderer {
 
   const OriginAnswer& answer_;
   std::string deck_;
-  std::vector<std::string> tasks_;      // as JSON
-  std::vector<std::string> taskHrefs_;  // the link each task follows without the runtime
+  struct Task {
+    std::string json;
+    std::string href;  // the link it follows without the runtime; empty for none
+    bool inert;        // a go to an address the gateway does not fetch
+  };
+  std::vector<Task> tasks_;
   std::vector<Do> templateDos_;
   std::map<std::string, int> templateEvents_;
   CardState* card_ = nullptr;
 };
 
-std::string DeckRenderer::TaskHref(int task) const {
-  return task < 0 ? std::string() : taskHrefs_[task];
-}
-
 int DeckRenderer::AddTask(const xmlNode* task) {
-  std::string json = "{\"kind\":" + Json(Lower(reinterpret_cast<const char*>(task->name)));
+  std::string json =
+      "{\"kind\":" + JsonString(AsciiLower(reinterpret_cast<const char*>(task->name)));
   std::string href;
   std::string fields;
   std::string setvars;
@@ -271,12 +248,13 @@ int DeckRenderer::AddTask(const xmlNode* task) {
     std::string& list = Is(child, "postfield") ? fields : setvars;
     if (!Is(child, "postfield") && !Is(child, "setvar")) continue;
     if (!list.empty()) list += ',';
-    list += "[" + Json(Attr(child, "name")) + "," + Json(Attr(child, "value")) + "]";
+    list += "[" + JsonString(Attr(child, "name")) + "," + JsonString(Attr(child, "value")) + "]";
   }
   if (Is(task, "go")) {
     const std::string target = Attr(task, "href");
-    json += ",\"href\":" + Json(target);
-    json += ",\"method\":" + Json(Lower(Trim(Attr(task, "method"))) == "post" ? "post" : "get");
+    json += ",\"href\":" + JsonString(target);
+    json += ",\"method\":" +
+            JsonString(AsciiLower(Trim(Attr(task, "method"))) == "post" ? "post" : "get");
     json += ",\"fields\":[" + fields + "]";
     href = GatewayAddress(deck_, WithoutVariables(target));
   } else if (Is(task, "prev")) {
@@ -285,15 +263,17 @@ int DeckRenderer::AddTask(const xmlNode* task) {
     href = GatewayAddress(deck_, "");
   }
   json += ",\"setvars\":[" + setvars + "]}";
-  tasks_.push_back(std::move(json));
-  taskHrefs_.push_back(std::move(href));
+  const bool inert = Is(task, "go") && href.empty();
+  tasks_.push_back({std::move(json), std::move(href), inert});
   return static_cast<int>(tasks_.size()) - 1;
 }
 
 int DeckRenderer::AddHrefTask(std::string_view target) {
-  tasks_.push_back("{\"kind\":\"go\",\"href\":" + Json(target) +
-                   ",\"method\":\"get\",\"fields\":[],\"setvars\":[]}");
-  taskHrefs_.push_back(GatewayAddress(deck_, WithoutVariables(target)));
+  std::string href = GatewayAddress(deck_, WithoutVariables(target));
+  const bool inert = href.empty();
+  tasks_.push_back({"{\"kind\":\"go\",\"href\":" + JsonString(target) +
+                        ",\"method\":\"get\",\"fields\":[],\"setvars\":[]}",
+                    std::move(href), inert});
   return static_cast<int>(tasks_.size()) - 1;
 }
 
@@ -301,9 +281,9 @@ int DeckRenderer::AddHrefTask(std::string_view target) {
 // is not one the gateway fetches (wtai:, mailto:, javascript:, ...).
 std::string DeckRenderer::LinkHtml(int task, const std::string& inner, std::string_view shown,
                                    const char* cls) const {
-  const std::string href = TaskHref(task);
+  const std::string href = task < 0 ? std::string() : tasks_[task].href;
   std::string out = std::string("<a class=\"") + cls;
-  if (href.empty() && task >= 0 && tasks_[task].starts_with("{\"kind\":\"go\"")) {
+  if (task >= 0 && tasks_[task].inert) {
     return out + " zw-inert\" title=\"" + EscapeHtml(shown) + "\">" + inner + "</a>";
   }
   out += "\"";
@@ -342,8 +322,8 @@ void DeckRenderer::Element(const xmlNode* node, std::string& out) {
     }
   }
   if (Is(node, "p")) {
-    const std::string align = Lower(Trim(Attr(node, "align")));
-    if (auto mode = MaybeAttr(node, "mode")) card_->mode = Lower(Trim(*mode));
+    const std::string align = AsciiLower(Trim(Attr(node, "align")));
+    if (auto mode = MaybeAttr(node, "mode")) card_->mode = AsciiLower(Trim(*mode));
     out += "<p class=\"zw-p";
     if (card_->mode == "nowrap") out += " zw-nowrap";
     out += "\"";
@@ -402,7 +382,7 @@ void DeckRenderer::Element(const xmlNode* node, std::string& out) {
 }
 
 void DeckRenderer::Input(const xmlNode* node, std::string& out) {
-  const bool password = Lower(Trim(Attr(node, "type"))) == "password";
+  const bool password = AsciiLower(Trim(Attr(node, "type"))) == "password";
   out += std::string("<input class=\"zw-input\" type=\"") + (password ? "password" : "text") +
          "\" data-name=\"" + EscapeHtml(Trim(Attr(node, "name"))) + "\"";
   const std::string value = Attr(node, "value");
@@ -411,7 +391,7 @@ void DeckRenderer::Input(const xmlNode* node, std::string& out) {
   if (auto format = MaybeAttr(node, "format")) {
     out += " data-format=\"" + EscapeHtml(Trim(*format)) + "\"";
   }
-  if (Lower(Trim(Attr(node, "emptyok"))) == "true") out += " data-emptyok=\"true\"";
+  if (AsciiLower(Trim(Attr(node, "emptyok"))) == "true") out += " data-emptyok=\"true\"";
   const std::string maxLength = Trim(Attr(node, "maxlength"));
   if (!maxLength.empty() && maxLength.find_first_not_of("0123456789") == std::string::npos) {
     out += " maxlength=\"" + maxLength + "\"";
@@ -436,7 +416,7 @@ void DeckRenderer::Select(const xmlNode* node, std::string& out) {
       out += std::string(" data-") + name + "=\"" + EscapeHtml(*value) + "\"";
     }
   }
-  if (Lower(Trim(Attr(node, "multiple"))) == "true") out += " multiple";
+  if (AsciiLower(Trim(Attr(node, "multiple"))) == "true") out += " multiple";
   if (auto title = MaybeAttr(node, "title")) out += ValueAttributes("title", *title);
   out += ">";
   Options(node, out);
@@ -454,7 +434,8 @@ void DeckRenderer::Options(const xmlNode* node, std::string& out) {
       if (auto onpick = MaybeAttr(child, "onpick")) task = AddHrefTask(*onpick);
       for (const xmlNode* event = child->children; event; event = event->next) {
         const xmlNode* eventTask = Is(event, "onevent") ? TaskIn(event) : nullptr;
-        if (eventTask && Lower(Trim(Attr(event, "type"))) == "onpick") task = AddTask(eventTask);
+        if (eventTask && AsciiLower(Trim(Attr(event, "type"))) == "onpick")
+          task = AddTask(eventTask);
       }
       std::string text;
       for (const xmlNode* part = child->children; part; part = part->next) {
@@ -495,7 +476,7 @@ void DeckRenderer::Image(const xmlNode* node, std::string& out) {
 }
 
 DeckRenderer::Do DeckRenderer::DoKey(const xmlNode* node) {
-  const std::string type = Lower(Trim(Attr(node, "type")));
+  const std::string type = AsciiLower(Trim(Attr(node, "type")));
   Do key;
   key.name = MaybeAttr(node, "name").value_or(type);
   const xmlNode* task = TaskIn(node);
@@ -523,7 +504,7 @@ std::map<std::string, int> DeckRenderer::Events(const xmlNode* owner) {
   }
   for (const xmlNode* child = owner->children; child; child = child->next) {
     const xmlNode* task = Is(child, "onevent") ? TaskIn(child) : nullptr;
-    if (task) events[Lower(Trim(Attr(child, "type")))] = AddTask(task);
+    if (task) events[AsciiLower(Trim(Attr(child, "type")))] = AddTask(task);
   }
   return events;
 }
@@ -553,9 +534,9 @@ std::string DeckRenderer::Card(const xmlNode* card, bool shown, std::string& jso
   if (!keyHtml.empty()) html += "<div class=\"zw-do\">" + keyHtml + "</div>";
   html += "</section>";
 
-  json += "{\"id\":" + Json(id) + ",\"title\":" + Json(Attr(card, "title"));
+  json += "{\"id\":" + JsonString(id) + ",\"title\":" + JsonString(Attr(card, "title"));
   json += ",\"newcontext\":";
-  json += Lower(Trim(Attr(card, "newcontext"))) == "true" ? "true" : "false";
+  json += AsciiLower(Trim(Attr(card, "newcontext"))) == "true" ? "true" : "false";
   for (const char* name : {"onenterforward", "onenterbackward", "ontimer"}) {
     const auto event = events.find(name);
     json += std::string(",\"") + name +
@@ -566,8 +547,8 @@ std::string DeckRenderer::Card(const xmlNode* card, bool shown, std::string& jso
     if (Is(child, "timer")) timer = child;
   }
   if (timer) {
-    json += ",\"timer\":{\"name\":" + Json(Trim(Attr(timer, "name"))) +
-            ",\"value\":" + Json(Trim(Attr(timer, "value"))) + "}";
+    json += ",\"timer\":{\"name\":" + JsonString(Trim(Attr(timer, "name"))) +
+            ",\"value\":" + JsonString(Trim(Attr(timer, "value"))) + "}";
   }
   json += "}";
   card_ = nullptr;
@@ -590,11 +571,12 @@ bool AccessAllowed(const xmlNode* wml, const std::string& deck, const std::strin
   GUri* fromUri = g_uri_parse(referrer.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   bool allowed = false;
   if (deckUri && fromUri && g_uri_get_host(fromUri)) {
-    std::string domain = Lower(Trim(Attr(access, "domain")));
-    if (domain.empty()) domain = Lower(g_uri_get_host(deckUri) ? g_uri_get_host(deckUri) : "");
+    std::string domain = AsciiLower(Trim(Attr(access, "domain")));
+    while (domain.starts_with('.')) domain.erase(0, 1);
+    if (domain.empty()) domain = AsciiLower(g_uri_get_host(deckUri) ? g_uri_get_host(deckUri) : "");
     std::string path = Trim(Attr(access, "path"));
     if (path.empty()) path = "/";
-    const std::string host = Lower(g_uri_get_host(fromUri));
+    const std::string host = AsciiLower(g_uri_get_host(fromUri));
     const std::string fromPath = *g_uri_get_path(fromUri) ? g_uri_get_path(fromUri) : "/";
     const bool domainOk =
         host == domain || (host.size() > domain.size() && host.ends_with("." + domain));
@@ -633,9 +615,10 @@ std::string DeckRenderer::Render(const xmlNode* wml) {
   if (first) return ErrorPage("无法显示", "这个 WML 页面里没有卡片。", answer_.address);
 
   std::string tasks;
-  for (const std::string& task : tasks_) tasks += (tasks.empty() ? "" : ",") + task;
-  const std::string json = "{\"address\":" + Json(deck_) + ",\"gateway\":" + Json(kGatewayPath) +
-                           ",\"tasks\":[" + tasks + "],\"cards\":[" + cardsJson + "]}";
+  for (const Task& task : tasks_) tasks += (tasks.empty() ? "" : ",") + task.json;
+  const std::string json = "{\"address\":" + JsonString(deck_) +
+                           ",\"gateway\":" + JsonString(kGatewayPath) + ",\"tasks\":[" + tasks +
+                           "],\"cards\":[" + cardsJson + "]}";
   return PhonePage(firstTitle.empty() ? answer_.address : firstTitle, cards, json);
 }
 
@@ -644,10 +627,10 @@ std::string DeckRenderer::Render(const xmlNode* wml) {
 std::string WmlPage(const OriginAnswer& answer, std::string_view deck) {
   const std::string mended = MendEntities(deck);
   // No network, no DTD and no entity expansion: a deck cannot make the gateway fetch or grow.
-  Doc doc(xmlReadMemory(mended.data(), static_cast<int>(mended.size()), answer.address.c_str(),
-                        "UTF-8",
-                        XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
-                            XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+  XmlDoc doc(xmlReadMemory(mended.data(), static_cast<int>(mended.size()), answer.address.c_str(),
+                           "UTF-8",
+                           XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                               XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!Is(root, "wml")) {
     return ErrorPage("无法显示", "这个 WML 页面有错误，无法显示。", answer.address);

@@ -110,10 +110,9 @@
 
   function run(which) {
     const task = typeof which === 'number' ? data.tasks[which] : which;
-    if (!task) return;
-    stopTimer();
-    if (task.kind === 'noop') return;
+    if (!task || task.kind === 'noop') return;
     if (task.kind === 'prev') {
+      stopTimer();
       applySetvars(task);
       window.history.back();
       return;
@@ -128,12 +127,14 @@
     });
     const href = substitute(task.href);
     if (typeof ZwWmlScript !== 'undefined' && ZwWmlScript.isCall(href)) {
+      stopTimer();
       applySetvars(task);
       ZwWmlScript.call(href, data.address, scriptBrowser);
       return;
     }
     const target = resolve(href);
-    if (!target) return;
+    if (!target) return;  // an address the gateway does not fetch: nothing happens
+    stopTimer();
     applySetvars(task);
     if (target.card !== undefined && task.method !== 'post' && fields.length === 0) {
       const id = target.card || cards[0].dataset.card;

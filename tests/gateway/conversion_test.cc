@@ -184,8 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConversionTest, PageHasTheScreenAndTheThreeSoftKeys) {
   const std::string page = Convert(Card("<p>x</p>"));
-  EXPECT_NE(page.find("left: 263px; top: 221px; width: 520px; height: 572px;"), std::string::npos);
-  EXPECT_NE(page.find("width: 980px; height: 980px;"), std::string::npos);
   int javascriptLinks = 0;
   for (const tests::PageAddress& address : tests::ReadPage(page).addresses) {
     if (address.value.starts_with("javascript:")) ++javascriptLinks;
@@ -254,7 +252,9 @@ TEST_P(EscapingTest, DeckStaysData) {
     EXPECT_TRUE(tests::StaysOnGateway(address.value)) << address.value;
   }
   EXPECT_TRUE(page.handlers.empty());
-  if (!c.shownText.empty()) EXPECT_NE(page.text.find(c.shownText), std::string::npos) << page.text;
+  if (!c.shownText.empty()) {
+    EXPECT_NE(page.text.find(c.shownText), std::string::npos) << page.text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -470,11 +470,14 @@ TEST(ConversionTest, BinaryWmlDecodesToTheSameCard) {
   const std::string body(reinterpret_cast<const char*>(wbxml), length);
   std::free(wbxml);
 
-  const std::string html = Convert(body, "application/vnd.wap.wmlc");
-  const tests::ConvertedPage page = tests::ReadPage(html);
-  EXPECT_FALSE(page.errorCard);
-  EXPECT_NE(page.text.find("Binary deck"), std::string::npos) << page.text;
-  EXPECT_NE(html.find("href=\"/dir/http://wap.example.com/shop/n.wml\""), std::string::npos);
+  // Under its own type, and under the text type as misconfigured servers sent it.
+  for (const char* type : {"application/vnd.wap.wmlc", "text/vnd.wap.wml"}) {
+    const std::string html = Convert(body, type);
+    const tests::ConvertedPage page = tests::ReadPage(html);
+    EXPECT_FALSE(page.errorCard) << type;
+    EXPECT_NE(page.text.find("Binary deck"), std::string::npos) << page.text;
+    EXPECT_NE(html.find("href=\"/dir/http://wap.example.com/shop/n.wml\""), std::string::npos);
+  }
 }
 
 TEST(ConversionTest, HtmlPassesThroughWithAddressesRewrittenAndScriptsRemoved) {

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "gateway/conversion.h"
@@ -128,6 +131,31 @@ TEST_F(GatewayServerTest, FetchesAsAWapBrowserAndAnswersWithTheConvertedDeck) {
                                        .referrer = referrer}));
 }
 
+TEST_F(GatewayServerTest, TheBrowsersRefererDecidesTheDecksAccessRules) {
+  const std::string deck =
+      "<?xml version=\"1.0\"?>\n<wml><head><access/></head>"
+      "<card id=\"c\" title=\"Guarded\"><p>inside</p></card></wml>";
+  origin_.Route("/guarded.wml", Wml(deck));
+  struct Case {
+    const char* description;
+    std::string from;  // origin address of the deck the browser came from; empty when typed
+    bool allowed;
+  };
+  const Case cases[] = {{"typed", "", true},
+                        {"from_the_same_site", origin_.Url("/home.wml"), true},
+                        {"from_another_site", "http://elsewhere.example/home.wml", false}};
+  const std::string address = origin_.Url("/guarded.wml");
+  for (const Case& one : cases) {
+    const Reply reply = Send(Url(address), {.referer = one.from.empty() ? "" : Url(one.from)});
+    EXPECT_EQ(reply.body, ConvertAnswer({.address = address,
+                                         .contentType = "text/vnd.wap.wml",
+                                         .body = deck,
+                                         .referrer = one.from}))
+        << one.description;
+    EXPECT_EQ(reply.body.find("inside") != std::string::npos, one.allowed) << one.description;
+  }
+}
+
 TEST_F(GatewayServerTest, AnAddressWithoutSchemeIsHttp) {
   origin_.Route("/deck.wml", Wml(kDeck));
   const Reply reply = Send(Url(origin_.host() + "/deck.wml"));
@@ -212,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                 WbmpToPng(kSmallWbmp)},
         Picture{"wbmp_named_but_sent_as_text",
                 {.contentType = "text/plain", .body = kSmallWbmp},
-                "/logo.WBMP",
+                "/logo.WBMP;jsessionid=7",
                 "image/png",
                 WbmpToPng(kSmallWbmp)},
         Picture{"gif", {.contentType = "image/gif", .body = kGif}, "/logo.gif", "image/gif", kGif}),
@@ -239,6 +267,17 @@ TEST_P(BadInputTest, GivesItsErrorCardWithinTheBound) {
   EXPECT_EQ(reply.policy, ContentSecurityPolicy());
   EXPECT_NE(reply.body.find(input.title), std::string::npos) << reply.body;
   EXPECT_NE(reply.body.find(input.message), std::string::npos) << reply.body;
+}
+
+// Bytes that are no deck, no page and no picture, the same on every run.
+std::string Garbage() {
+  std::string bytes;
+  unsigned value = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    value = value * 1103515245 + 12345;
+    bytes += static_cast<char>(value >> 16);
+  }
+  return bytes;
 }
 
 std::string Routed(tests::LoopbackServer& origin, const std::string& path,
@@ -273,6 +312,25 @@ INSTANTIATE_TEST_SUITE_P(
                    return Routed(origin, "/huge", Wml(std::string(200 * 1024, 'x')));
                  },
                  "内容太大", "网站的回答超过了 64 KB 的上限。"},
+        BadInput{"huge_answer_in_chunks",
+                 [](tests::LoopbackServer& origin) {
+                   tests::Response huge = Wml(std::string(200 * 1024, 'x'));
+                   huge.headers = {{"Transfer-Encoding", "chunked"}};
+                   return Routed(origin, "/huge-chunked", huge);
+                 },
+                 "内容太大", "网站的回答超过了 64 KB 的上限。"},
+        BadInput{"binary_garbage",
+                 [](tests::LoopbackServer& origin) {
+                   return Routed(origin, "/garbage",
+                                 {.contentType = "application/octet-stream", .body = Garbage()});
+                 },
+                 "无法显示", "这个地址的内容不是 WML 或 HTML 页面。"},
+        BadInput{"binary_garbage_as_wmlc",
+                 [](tests::LoopbackServer& origin) {
+                   return Routed(origin, "/garbage.wmlc",
+                                 {.contentType = "application/vnd.wap.wmlc", .body = Garbage()});
+                 },
+                 "无法显示", "这个二进制 WML 页面无法解码。"},
         BadInput{"redirect_loop",
                  [](tests::LoopbackServer& origin) {
                    origin.Route("/loop-b", Redirect("/loop-a"));
@@ -313,6 +371,31 @@ TEST_F(GatewayServerTest, OnlyDirAddressesAndGetOrPostAreServed) {
   EXPECT_EQ(Send("http://127.0.0.1:" + std::to_string(gateway_.port()) + "/other").status, 404u);
   EXPECT_EQ(Send(Url(origin_.Url("/deck.wml")), {.method = "PUT"}).status, 405u);
   EXPECT_TRUE(origin_.requests().empty());
+}
+
+// The local addresses that listen on `port`, as the kernel lists them (hex, as in /proc/net).
+std::vector<std::string> ListeningAddresses(std::uint16_t port) {
+  std::vector<std::string> addresses;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, ":%04X", port);
+      if (state == "0A" && local.ends_with(suffix)) {
+        addresses.push_back(local.substr(0, local.size() - 5));
+      }
+    }
+  }
+  return addresses;
+}
+
+TEST_F(GatewayServerTest, ListensOnLoopbackOnly) {
+  EXPECT_EQ(ListeningAddresses(gateway_.port()), std::vector<std::string>{"0100007F"});
 }
 
 TEST_F(GatewayServerTest, ATakenPortGivesNoGatewayAndSaysWhy) {

@@ -87,6 +87,16 @@ TEST_F(PageViewTest, CardsDecksAndHistory) {
   ASSERT_TRUE(TitleBecomes("Second"));
   EXPECT_EQ(ShownText(), "next");
 
+  // The soft keys step back, reload and step forward, under the gateway's script policy.
+  Click("a[href='javascript:history.go(-1);'].zw-key");
+  ASSERT_TRUE(TitleBecomes("First"));
+  Click("a[href='javascript:history.go(1);'].zw-key");
+  ASSERT_TRUE(TitleBecomes("Second"));
+  const std::size_t asked = origin_.CountRequests("/deck.wml");
+  Click("a[href='javascript:location.reload();'].zw-key");
+  ASSERT_TRUE(tests::WaitUntil([&] { return origin_.CountRequests("/deck.wml") > asked; }));
+  ASSERT_TRUE(TitleBecomes("Second"));
+
   Click("a[href$='/next.wml']");
   ASSERT_TRUE(TitleBecomes("Next deck"));
   EXPECT_EQ(origin_.CountRequests("/next.wml"), 1u);
@@ -138,14 +148,27 @@ TEST_F(PageViewTest, PostedFieldsArriveAtTheOrigin) {
   EXPECT_TRUE(asked);
 }
 
-TEST_F(PageViewTest, TimerFiresItsEvent) {
-  Serve("/timer.wml",
-        Deck("<card id=\"wait\" title=\"Waiting\" ontimer=\"#done\"><timer name=\"t\" value=\"5\"/>"
-             "<p>wait</p></card><card id=\"done\" title=\"Done\"><p>t=$(t)</p></card>"));
+// The timer fires once the card was entered forward (whose event ran first); the soft keys of the
+// deck, the card's shadowing the template's by name, and a new context that clears variables.
+TEST_F(PageViewTest, TimerEventsSoftKeysAndNewContext) {
+  Serve(
+      "/timer.wml",
+      Deck("<template><do type=\"options\" name=\"k\" label=\"Template\"><go href=\"#wait\"/>"
+           "</do></template>"
+           "<card id=\"wait\" title=\"Waiting\" ontimer=\"#done\"><onevent type=\"onenterforward\">"
+           "<refresh><setvar name=\"seen\" value=\"yes\"/></refresh></onevent>"
+           "<timer name=\"t\" value=\"5\"/><p>wait</p></card>"
+           "<card id=\"done\" title=\"Done\"><do type=\"options\" name=\"k\" label=\"Own\">"
+           "<go href=\"#fresh\"/></do><p>t=$(t) seen=$(seen)</p></card>"
+           "<card id=\"fresh\" title=\"Fresh\" newcontext=\"true\"><p>seen=$(seen)</p></card>"));
   ASSERT_TRUE(Open("/timer.wml"));
   EXPECT_EQ(Title(), "Waiting");
+  EXPECT_EQ(Eval("document.querySelector('section:not([hidden]) .zw-do').textContent"), "Template");
   ASSERT_TRUE(TitleBecomes("Done", 5s));
-  EXPECT_EQ(ShownText(), "t=0");
+  EXPECT_EQ(ShownText(), "t=0 seen=yesOwn");
+  Click("section:not([hidden]) .zw-do a");
+  ASSERT_TRUE(TitleBecomes("Fresh"));
+  EXPECT_EQ(ShownText(), "seen=Template");
 }
 
 TEST_F(PageViewTest, VariablesAreSubstitutedAsText) {
@@ -169,6 +192,40 @@ TEST_F(PageViewTest, VariablesAreSubstitutedAsText) {
     asked = asked || (request.path == "/find.wml" && request.query == "q=%3Cb%3Ex%3C%2Fb%3E%26%24");
   }
   EXPECT_TRUE(asked);
+}
+
+// The phone screen is where the browser's 520 x 572 viewport shows a 980 x 980 page, for a deck
+// and for an HTML page whose own styles try to move it.
+TEST_F(PageViewTest, ScreenSitsWhereTheViewportShowsIt) {
+  Serve("/deck.wml", Deck("<card title=\"T\"><p>x</p></card>"));
+  origin_.Route("/page.html",
+                "<html><head><style>body{margin:40px;width:300px} div{margin:30px}</style></head>"
+                "<body><div>moved?</div></body></html>");
+  for (const char* path : {"/deck.wml", "/page.html"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Eval("const r = document.querySelector('.zw-screen').getBoundingClientRect();"
+                   "const b = document.body.getBoundingClientRect();"
+                   "[r.left + scrollX, r.top + scrollY, r.width, r.height, b.width, b.height]"
+                   ".join(',')"),
+              "263,221,520,572,980,980");
+  }
+}
+
+TEST_F(PageViewTest, ScriptInTheDeckShowsAsText) {
+  Serve("/evil.wml",
+        Deck("<card id=\"a\" title=\"Evil\"><p>&lt;script&gt;window.ran = 1&lt;/script&gt; "
+             "javascript:window.ran = 2</p><p><anchor>set<go href=\"#b\"><setvar name=\"x\" "
+             "value=\"&lt;img src=x onerror=&quot;window.ran = 3&quot;&gt;\"/></go></anchor></p>"
+             "</card><card id=\"b\" title=\"Set\"><p>$(x)</p></card>"));
+  ASSERT_TRUE(Open("/evil.wml"));
+  EXPECT_EQ(ShownText().rfind("<script>window.ran = 1</script> javascript:window.ran = 2", 0), 0u);
+  Click("a[data-task]");
+  ASSERT_TRUE(TitleBecomes("Set"));
+  EXPECT_EQ(ShownText(), "<img src=x onerror=\"window.ran = 3\">");
+  tests::Pump(200ms);
+  EXPECT_EQ(Eval("String(window.ran) + document.querySelectorAll('.zw-content img').length"),
+            "undefined0");
 }
 
 TEST_F(PageViewTest, InputsAndSelectsSetVariables) {
