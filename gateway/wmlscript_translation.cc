@@ -35,7 +35,18 @@ struct Token {
   std::int64_t integer = 0;
   double real = 0;
   int line = 1;
+  int level = -1;  // a binary operator's precedence, loosest 0; -1 for anything else
 };
+
+// The binary operators by precedence, loosest first.
+int BinaryLevel(const std::string& op) {
+  static const std::map<std::string, int> levels = {
+      {"||", 0}, {"&&", 1}, {"|", 2}, {"^", 3},  {"&", 4},   {"==", 5}, {"!=", 5},
+      {"<", 6},  {"<=", 6}, {">", 6}, {">=", 6}, {"<<", 7},  {">>", 7}, {">>>", 7},
+      {"+", 8},  {"-", 8},  {"*", 9}, {"/", 9},  {"div", 9}, {"%", 9}};
+  const auto level = levels.find(op);
+  return level == levels.end() ? -1 : level->second;
+}
 
 // The library functions a unit may call: JavaScript name on the runtime, argument count, and
 // whether the call waits for the user (the function then yields to the runtime).
@@ -366,15 +377,17 @@ class Lexer {
   }
 
   std::string Punctuator() {
-    static const char* const kPunctuators[] = {
+    // Longest first, so that ">>>=" is not read as ">>" and ">=".
+    static constexpr std::string_view kPunctuators[] = {
         ">>>=", "<<=", ">>=", ">>>", "==", "!=", "<=", ">=", "&&", "||", "++", "--",
         "+=",   "-=",  "*=",  "/=",  "%=", "&=", "|=", "^=", "<<", ">>", "(",  ")",
         "{",    "}",   ";",   ",",   "=",  "<",  ">",  "!",  "~",  "?",  ":",  ".",
         "#",    "+",   "-",   "*",   "/",  "&",  "|",  "^",  "%"};
-    for (const char* punctuator : kPunctuators) {
-      if (source_.substr(at_).starts_with(punctuator)) {
-        at_ += std::char_traits<char>::length(punctuator);
-        return punctuator;
+    const std::string_view rest = source_.substr(at_);
+    for (std::string_view punctuator : kPunctuators) {
+      if (punctuator[0] == rest[0] && rest.starts_with(punctuator)) {
+        at_ += punctuator.size();
+        return std::string(punctuator);
       }
     }
     Refuse("unexpected character");
@@ -397,7 +410,13 @@ const std::map<std::string, std::string>& BinaryOperators() {
 class Translator {
  public:
   Translator(std::vector<Token> tokens, std::string_view address, const ScriptSupport& support)
-      : tokens_(std::move(tokens)), address_(address), support_(support) {}
+      : tokens_(std::move(tokens)), address_(address), support_(support) {
+    for (Token& token : tokens_) {
+      if (token.kind == Kind::Punct || (token.kind == Kind::Name && token.text == "div")) {
+        token.level = BinaryLevel(token.text);
+      }
+    }
+  }
 
   std::string Unit() {
     std::string pragmas;
@@ -730,27 +749,15 @@ class Translator {
     return "($t=$L.bool(" + condition + "),$t===true?" + yes + ":$t===false?" + no + ":$L.I)";
   }
 
-  // Binary operators by precedence, loosest first.
-  std::string Binary(int level) {
-    static const std::vector<std::vector<std::string>> kLevels = {{"||"},
-                                                                  {"&&"},
-                                                                  {"|"},
-                                                                  {"^"},
-                                                                  {"&"},
-                                                                  {"==", "!="},
-                                                                  {"<", "<=", ">", ">="},
-                                                                  {"<<", ">>", ">>>"},
-                                                                  {"+", "-"},
-                                                                  {"*", "/", "div", "%"}};
-    if (level == static_cast<int>(kLevels.size())) return Unary();
+  // Binary operators by precedence climbing: an operand, then operators that bind at least as
+  // tightly as `minimum`, each with its right operand of the next tighter level.
+  std::string Binary(int minimum) {
     Nest nest(*this);
-    std::string left = Binary(level + 1);
+    std::string left = Unary();
     for (;;) {
-      std::string op;
-      for (const std::string& candidate : kLevels[level]) {
-        if ((At(Kind::Punct) || At(Kind::Name)) && Current().text == candidate) op = candidate;
-      }
-      if (op.empty()) return left;
+      const int level = Current().level;
+      if (level < minimum) return left;
+      const std::string op = Current().text;
       ++at_;
       std::string right = Binary(level + 1);
       if (op == "&&" || op == "||") {

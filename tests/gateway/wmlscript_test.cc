@@ -445,6 +445,20 @@ TEST_F(WmlScriptTest, CompiledUnitsGetAnErrorCard) {
   EXPECT_NE(ShownText().find(gateway::kCompiledScriptMessage), std::string::npos) << ShownText();
 }
 
+TEST_F(WmlScriptTest, TheDemoSiteCalculatorRuns) {
+  ASSERT_TRUE(page_.Load("http://127.0.0.1:" + std::to_string(gateway_.port()) + "/dir/" +
+                         std::string(gateway::kDemoHost) + "/script.wml"));
+  Click("a[href$='#multiply()']");
+  ASSERT_TRUE(VarBecomes("result", "360"));
+  EXPECT_NE(ShownText().find("结果：360"), std::string::npos) << ShownText();
+  Eval(
+      "document.querySelector('input.zw-input').value = 'x';"
+      "document.querySelector('input.zw-input').dispatchEvent(new Event('input')); ''");
+  Click("a[href$='#add()']");
+  ASSERT_TRUE(Shows("section.zw-dialog"));
+  EXPECT_EQ(ShownText().rfind("请输入整数。", 0), 0u) << ShownText();
+}
+
 // The translation itself: what it refuses, and that names never reach JavaScript as written.
 TEST(WmlScriptTranslationTest, RefusesWhatTheLanguageForbids) {
   const struct {
