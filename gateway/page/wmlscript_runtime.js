@@ -401,7 +401,9 @@
       URL_getQuery: function (url) { return urlParts(asString(url)).query; },
       URL_getFragment: function (url) { return urlParts(asString(url)).fragment; },
       URL_getBase: function () { return unit.address; },
-      URL_getReferer: function () { return relative(run.referer, unit.address); },
+      URL_getReferer: function () {
+        return relative(run.callers[run.callers.length - 1], unit.address);
+      },
       URL_resolve: function (base, reference) {
         const b = asString(base);
         const r = asString(reference);
@@ -720,7 +722,12 @@
     if (!entry) throw new Stop(false, '脚本里没有可调用的函数 ' + name);
     if (entry.arity !== args.length) throw new Stop(false, '函数 ' + name + ' 的参数个数不对');
     if (!accessAllowed(unit, referer)) throw new Stop(false, '这个脚本不允许从这里调用');
-    return yield* entry.fn.apply(null, args);
+    run.callers.push(referer);
+    try {
+      return yield* entry.fn.apply(null, args);
+    } finally {
+      run.callers.pop();
+    }
   }
 
   // The arguments of a call in an address: WMLScript literals separated by commas.
@@ -858,7 +865,7 @@
       const address = call && unitAddress(call.unit, base);
       const current = {
         address: address || reference, browser: browser, vars: new Map(), fresh: false,
-        navigation: null, refresh: false, steps: 0, depth: 0, referer: base,
+        navigation: null, refresh: false, steps: 0, depth: 0, referer: base, callers: [],
       };
       run = current;
       if (!address) {

@@ -37,6 +37,7 @@ struct ValueCase {
 // One unit that sets r0, r1, ... to each expression's type and value, then goes to #done.
 std::string ValueUnit(const std::vector<ValueCase>& cases) {
   std::string source =
+      "use access domain \"127.0.0.1\" path \"/\";\n"
       "function show(v) { return typeof v + \":\" + String.toString(v); }\n"
       "extern function run() {\n"
       "  var window = 5; var constructor = \"c\"; var __proto__ = 3; var eval = 0;\n";
@@ -326,6 +327,7 @@ TEST_F(WmlScriptTest, BrowserChangesTakeEffectWhenTheFunctionReturns) {
 TEST_F(WmlScriptTest, UnitsLinksTimersAndTheirAddresses) {
   ServeScript("/lib/other.wmls",
               "extern function twice(n) { return n * 2; }\n"
+              "extern function from() { return URL.getReferer(); }\n"
               "function hidden() { return 0; }\n");
   ServeScript("/unit.wmls",
               "use url Other \"lib/other.wmls\";\n"
@@ -334,6 +336,7 @@ TEST_F(WmlScriptTest, UnitsLinksTimersAndTheirAddresses) {
               "  WMLBrowser.setVar(\"n\", Other#twice(n));\n"
               "  WMLBrowser.setVar(\"base\", URL.getBase());\n"
               "  WMLBrowser.setVar(\"referer\", URL.getReferer());\n"
+              "  WMLBrowser.setVar(\"from\", Other#from());\n"
               "}\n"
               "extern function tick() { WMLBrowser.setVar(\"ticked\", \"yes\"); }\n"
               "extern function far() { return Other#hidden(); }\n");
@@ -346,6 +349,7 @@ TEST_F(WmlScriptTest, UnitsLinksTimersAndTheirAddresses) {
   ASSERT_TRUE(VarBecomes("n", "42"));
   EXPECT_EQ(Var("base"), origin_.Url("/unit.wmls"));
   EXPECT_EQ(Var("referer"), "units.wml");
+  EXPECT_EQ(Var("from"), "/unit.wmls");
   // Only external functions of another unit can be called.
   Click("a.zw-do-key");
   ASSERT_TRUE(ErrorCardShown());
@@ -460,7 +464,7 @@ TEST_F(WmlScriptTest, TheDemoSiteCalculatorRuns) {
 }
 
 // The translation itself: what it refuses, and that names never reach JavaScript as written.
-TEST(WmlScriptTranslationTest, RefusesWhatTheLanguageForbids) {
+TEST(WmlScriptTranslationTest, RefusesWhatTheLanguageForbidsAndAnswersEveryType) {
   const struct {
     std::string source;
     std::string error;
@@ -483,6 +487,26 @@ TEST(WmlScriptTranslationTest, RefusesWhatTheLanguageForbids) {
     EXPECT_NE(translation.error.find(c.error), std::string::npos)
         << c.source << " -> " << translation.error;
   }
+  // What the runtime gets for each kind of answer: a unit, or a report for an error card.
+  const struct {
+    std::string contentType;
+    std::string body;
+    std::string start;
+  } answers[] = {
+      {"text/vnd.wap.wmlscript; charset=utf-8", "extern function f() {}", "ZwWmlScript.unit("},
+      {"text/plain", "extern function f() {}", "ZwWmlScript.unit("},
+      {"", "extern function f() {}", "ZwWmlScript.unit("},
+      {"application/vnd.wap.wmlscriptc", "\x01\x00", "ZwWmlScript.fail("},
+      {"application/octet-stream", std::string("\x01\x00\x00", 3), "ZwWmlScript.fail("},
+      {"text/vnd.wap.wml", "<wml/>", "ZwWmlScript.fail("},
+      {"text/vnd.wap.wmlscript", "extern function f( {", "ZwWmlScript.fail("},
+  };
+  for (const auto& a : answers) {
+    const std::string script = gateway::ScriptAnswer(
+        {.address = "http://a.example/u.wmls", .contentType = a.contentType, .body = a.body});
+    EXPECT_TRUE(script.starts_with(a.start)) << a.contentType << ": " << script;
+  }
+
   const gateway::ScriptTranslation ok = gateway::TranslateWmlScript(
       "extern function window(eval) { var constructor = \"</script>\\u2028\"; "
       "return eval + constructor; }",
