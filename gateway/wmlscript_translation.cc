@@ -3,6 +3,7 @@
 // source names directly: variables become "v_" names, functions "f_" names, every operator and
 // library function is a call on the runtime's frozen `$L`, string literals are ASCII-only
 // escaped literals, and loops and calls count against the runtime's step budget.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,8 @@ namespace {
 
 // Nesting deeper than this in expressions or statements is refused rather than recursed into.
 constexpr int kMaxNesting = 200;
+// A unit of more tokens is refused: real units have a few thousand.
+constexpr std::size_t kMaxTokens = 200000;
 constexpr std::int64_t kMaxInteger = 2147483647;
 
 struct Refusal {
@@ -203,6 +206,7 @@ class Lexer {
 
   std::vector<Token> Tokens() {
     std::vector<Token> tokens;
+    tokens.reserve(std::min(source_.size() / 4 + 16, kMaxTokens + 1));
     for (;;) {
       SkipSpace();
       Token token;
@@ -233,6 +237,7 @@ class Lexer {
         token.text = Punctuator();
       }
       tokens.push_back(std::move(token));
+      if (tokens.size() > kMaxTokens) Refuse("unit too large");
     }
   }
 
@@ -753,21 +758,30 @@ class Translator {
   // tightly as `minimum`, each with its right operand of the next tighter level.
   std::string Binary(int minimum) {
     Nest nest(*this);
-    std::string left = Unary();
+    // A chain "a + b + c ..." wraps its left side once per operator: the openings are kept
+    // apart and joined at the end, so that a long chain costs its length, not its square.
+    std::vector<std::string> openings;
+    std::string js = Unary();
     for (;;) {
       const int level = Current().level;
-      if (level < minimum) return left;
+      if (level < minimum) break;
       const std::string op = Current().text;
       ++at_;
-      std::string right = Binary(level + 1);
+      const std::string right = Binary(level + 1);
       if (op == "&&" || op == "||") {
         // Short-circuit: the right operand runs only when the left one decides nothing.
-        left = "($t=$L.bool(" + left + "),$t===" + (op == "&&" ? "true" : "false") + "?$L.bool(" +
-               right + "):$t)";
+        openings.push_back("($t=$L.bool(");
+        js += std::string("),$t===") + (op == "&&" ? "true" : "false") + "?$L.bool(" + right +
+              "):$t)";
       } else {
-        left = "$L." + BinaryOperators().at(op) + "(" + left + "," + right + ")";
+        openings.push_back("$L." + BinaryOperators().at(op) + "(");
+        js += "," + right + ")";
       }
     }
+    if (openings.empty()) return js;
+    std::string out;
+    for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) out += *opening;
+    return out + js;
   }
 
   std::string Unary() {
