@@ -480,6 +480,14 @@ TEST(WmlScriptTranslationTest, RefusesWhatTheLanguageForbidsAndAnswersEveryType)
       {"extern function f() { return 1 @ 2; }", "unexpected character"},
       {"extern function f() { /* open", "unterminated comment"},
   };
+  // A long chain of operators translates; a unit of more than 200000 tokens is refused.
+  const auto chain = [](int operators) {
+    std::string source = "extern function f() { return 1";
+    for (int i = 0; i < operators; ++i) source += "+1";
+    return gateway::TranslateWmlScript(source + "; }", "http://a.example/u.wmls");
+  };
+  EXPECT_TRUE(chain(99000).error.empty());
+  EXPECT_EQ(chain(100000).error, "line 1: unit too large");
   for (const auto& c : cases) {
     const gateway::ScriptTranslation translation =
         gateway::TranslateWmlScript(c.source, "http://a.example/u.wmls");
