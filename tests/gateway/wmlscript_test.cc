@@ -444,7 +444,15 @@ TEST_F(WmlScriptTest, CompiledUnitsGetAnErrorCard) {
   Click("section.zw-error a.zw-do-key");
   ASSERT_TRUE(tests::WaitUntil([&] { return ShownText() == "run"; }, 5s)) << ShownText();
 
-  // Opened as a page, it says the same.
+  // A unit the origin does not have gives an error card too.
+  ServeDeck("/missing.wml", Deck("<card title=\"Missing\"><p><a href=\"none.wmls#main()\">"
+                                 "run</a></p></card>"));
+  ASSERT_TRUE(page_.Load(Through("/missing.wml")));
+  Click("a.zw-link");
+  ASSERT_TRUE(ErrorCardShown());
+  EXPECT_NE(ShownText().find("404"), std::string::npos) << ShownText();
+
+  // Opened as a page, a compiled unit says it is not supported.
   ASSERT_TRUE(page_.Load(Through("/compiled.wmlsc")));
   EXPECT_NE(ShownText().find(gateway::kCompiledScriptMessage), std::string::npos) << ShownText();
 }
