@@ -25,8 +25,10 @@ std::string Deck(const std::string& cards) {
 
 // A deck whose start card calls `call` on entering it, and a card the scripts go to.
 std::string CallingDeck(const std::string& call) {
-  return Deck("<card id=\"start\" title=\"Start\" onenterforward=\"" + call +
-              "\"><p>[$(t)]</p></card><card id=\"done\" title=\"Done\"><p>done</p></card>");
+  return Deck("<card id=\"start\" title=\"Start\"><onevent type=\"onenterforward\"><go href=\"" +
+              call +
+              "\"/></onevent><p>[$(t)]</p></card><card id=\"done\" title=\"Done\"><p>done</p>"
+              "</card>");
 }
 
 struct ValueCase {
@@ -469,6 +471,15 @@ TEST_F(WmlScriptTest, TheDemoSiteCalculatorRuns) {
   Click("a[href$='#add()']");
   ASSERT_TRUE(Shows("section.zw-dialog"));
   EXPECT_EQ(ShownText().rfind("请输入整数。", 0), 0u) << ShownText();
+  Click("section.zw-dialog a.zw-do-key");
+
+  // An anchor's go: a prompt, then the card the script goes to.
+  Click("a.zw-link[data-task]:not([href$='()'])");
+  ASSERT_TRUE(Shows("section.zw-dialog"));
+  EXPECT_EQ(Eval("document.querySelector('.zw-dialog-input').value"), "朋友");
+  Click("section.zw-dialog a.zw-do-key");
+  ASSERT_TRUE(TitleBecomes("问候"));
+  EXPECT_EQ(ShownText().rfind("你好，朋友！", 0), 0u) << ShownText();
 }
 
 // The translation itself: what it refuses, and that names never reach JavaScript as written.
