@@ -570,18 +570,25 @@
 
   // ---- the deck side: cards for dialogs and errors inside the screen ----
   function content() { return document.querySelector('.zw-content'); }
-  // Shows `section` in place of the card on show until `close` is called.
+  // Shows `section` in place of the card on show until `close` is called; one at a time, so a
+  // new run or error takes the place of a dialog left open.
+  let closeOverlay = null;
   function overlay(section) {
+    if (closeOverlay) closeOverlay();
     const area = content();
     const shown = Array.from(area.querySelectorAll('section.zw-card')).filter(function (card) {
       return !card.hidden;
     });
     shown.forEach(function (card) { card.hidden = true; });
     area.appendChild(section);
-    return function close() {
+    const close = function () {
+      if (closeOverlay !== close) return;
+      closeOverlay = null;
       section.remove();
       shown.forEach(function (card) { card.hidden = false; });
     };
+    closeOverlay = close;
+    return close;
   }
   function element(tag, className, text) {
     const node = document.createElement(tag);
@@ -868,6 +875,7 @@
         navigation: null, refresh: false, steps: 0, depth: 0, referer: base, callers: [],
       };
       run = current;
+      if (closeOverlay) closeOverlay();
       if (!address) {
         fail(current, '脚本地址无效');
         return;
