@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -51,8 +52,9 @@ int BinaryLevel(const std::string& op) {
   return level == levels.end() ? -1 : level->second;
 }
 
-// The library functions a unit may call: JavaScript name on the runtime, argument count, and
-// whether the call waits for the user (the function then yields to the runtime).
+// The library functions a unit may call, as "Library.function" (on the runtime
+// "$L.Library_function"): their argument count, and whether the call waits for the user (the
+// function then yields to the runtime).
 struct LibraryFunction {
   int arguments;
   bool waits;
@@ -424,7 +426,6 @@ class Translator {
   }
 
   std::string Unit() {
-    std::string pragmas;
     while (IsName("use")) Pragma();
     std::string body;
     while (!At(Kind::End)) body += Function();
