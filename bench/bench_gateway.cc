@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "gateway/conversion.h"
 #include "gateway/gateway_server.h"
+#include "gateway/wmlscript.h"
 #include "platform/native_windows.h"
 #include "platform/settings.h"
 #include "shell/embedded_gateway.h"
@@ -61,6 +63,49 @@ void BM_ConvertCorpusDecks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(decks.size()));
 }
 BENCHMARK(BM_ConvertCorpusDecks)->Unit(benchmark::kMillisecond);
+
+// A unit of 200 lines as shops' and forms' scripts were written: checks, loops over strings,
+// library calls, variables read and set.
+std::string ScriptUnit() {
+  std::string unit = "use url Util \"util.wmls\";\nuse meta name \"author\" \"bench\";\n";
+  // Two pragma lines and 18 functions of 11 lines: 200 lines.
+  for (int i = 0; i < 18; ++i) {
+    const std::string n = std::to_string(i);
+    unit += "extern function check" + n +
+            "(field, limit) {\n"
+            "  var text = WMLBrowser.getVar(field), count = 0, i;\n"
+            "  for (i = 0; i < String.length(text); i++) {\n"
+            "    if (String.charAt(text, i) >= \"0\" && String.charAt(text, i) <= \"9\") count++;\n"
+            "  }\n"
+            "  if (count > limit || !isvalid Lang.parseInt(text)) {\n"
+            "    Dialogs.alert(\"Field \" + field + \" is wrong: \" + text);\n"
+            "    return false;\n"
+            "  } else { WMLBrowser.setVar(field, String.trim(text)); }\n"
+            "  return Util#ok(count * 2 div 3 + " +
+            n + ", 1.5e" + n +
+            ");\n"
+            "}\n";
+  }
+  return unit;
+}
+
+// One WMLScript unit of 200 lines translated to JavaScript; items are lines.
+void BM_TranslateWmlScript(benchmark::State& state) {
+  const std::string unit = ScriptUnit();
+  const auto lines = std::count(unit.begin(), unit.end(), '\n');
+  for (auto _ : state) {
+    const gateway::ScriptTranslation translation =
+        gateway::TranslateWmlScript(unit, "http://wap.example/shop/check.wmls");
+    if (translation.javascript.empty()) {
+      state.SkipWithError(translation.error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(translation.javascript.data());
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_TranslateWmlScript)->Unit(benchmark::kMicrosecond);
 
 // One request through the gateway for a corpus deck from a loopback origin: the fetch, the
 // conversion and both HTTP hops, as a browser's request costs it.

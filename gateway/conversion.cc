@@ -1,11 +1,12 @@
 // Which converter an answer goes to, by its Content-Type and, when that says nothing useful, by
 // what its first bytes look like.
 #include "gateway/pages.h"
+#include "gateway/wmlscript.h"
 
 namespace gateway {
 namespace {
 
-enum class Kind { Wml, Wbxml, Html, Unknown };
+enum class Kind { Wml, Wbxml, Html, Script, CompiledScript, Unknown };
 
 std::string MediaType(std::string_view contentType) {
   return AsciiLower(Trim(contentType.substr(0, contentType.find(';'))));
@@ -29,6 +30,8 @@ Kind KindOf(const OriginAnswer& answer) {
   if (type == "text/vnd.wap.wml")
     return Sniff(answer.body) == Kind::Wbxml ? Kind::Wbxml : Kind::Wml;
   if (type == "application/vnd.wap.wmlc") return Kind::Wbxml;
+  if (type == "text/vnd.wap.wmlscript") return Kind::Script;
+  if (type == "application/vnd.wap.wmlscriptc") return Kind::CompiledScript;
   if (type == "text/html" || type == "application/xhtml+xml" ||
       type == "application/vnd.wap.xhtml+xml") {
     return Kind::Html;
@@ -58,6 +61,11 @@ std::string ConvertAnswer(const OriginAnswer& answer) {
       return ErrorPage("无法显示", "这个二进制 WML 页面无法解码。", answer.address);
     case Kind::Html:
       return HtmlPage(answer, Text(answer, answer.body));
+    case Kind::Script:
+      return ErrorPage("无法显示", "WMLScript 要从 WML 卡片里调用：地址#函数(参数)。",
+                       answer.address);
+    case Kind::CompiledScript:
+      return ErrorPage("不支持", kCompiledScriptMessage, answer.address);
     case Kind::Unknown:
       break;
   }

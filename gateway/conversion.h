@@ -33,6 +33,9 @@ std::string ErrorPage(std::string_view title, std::string_view message, std::str
 // is not an http or https address.
 std::string GatewayAddress(std::string_view base, std::string_view reference);
 
+// The gateway's own script that every WML page carries, the same bytes in every page.
+const std::string& PageRuntime();
+
 // The bundled demo site's answer for `address` when it names the demo host, whatever the network.
 std::optional<OriginAnswer> DemoAnswer(std::string_view address);
 

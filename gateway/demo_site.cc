@@ -75,6 +75,7 @@ std::optional<OriginAnswer> DemoAnswer(std::string_view address) {
   } else if (auto file = ResourceText(("/gateway/demo" + path).c_str())) {
     answer.body = *std::move(file);
     if (path.ends_with(".wbmp")) answer.contentType = "image/vnd.wap.wbmp";
+    if (path.ends_with(".wmls")) answer.contentType = "text/vnd.wap.wmlscript";
   } else {
     answer.body =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wml><card id=\"missing\" "

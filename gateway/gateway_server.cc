@@ -11,6 +11,7 @@
 
 #include "gateway/conversion.h"
 #include "gateway/wbmp.h"
+#include "gateway/wmlscript.h"
 
 namespace gateway {
 namespace {
@@ -112,24 +113,30 @@ void RespondWithAnswer(SoupServerMessage* message, const OriginAnswer& answer) {
   Respond(message, SOUP_STATUS_OK, kHtmlType, ConvertAnswer(answer));
 }
 
+// What the page's script runtime gets for a unit: the translated unit, or a report it shows.
+void RespondWithScript(SoupServerMessage* message, const OriginAnswer& answer,
+                       const ScriptSupport& support) {
+  Respond(message, SOUP_STATUS_OK, std::string(kScriptType), ScriptAnswer(answer, support));
+}
+
+void RespondScriptError(SoupServerMessage* message, const FetchFailure& failure,
+                        std::string_view address) {
+  Respond(message, SOUP_STATUS_OK, std::string(kScriptType),
+          ScriptFailure(address, failure.title + "：" + failure.message));
+}
+
 }  // namespace
 
 const std::string& ContentSecurityPolicy() {
   static const std::string policy = [] {
-    GBytes* runtime = g_resources_lookup_data("/gateway/page/wml_runtime.js",
-                                              G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-    std::string scripts;
-    if (runtime != nullptr) {
-      gsize size = 0;
-      const auto* text = static_cast<const char*>(g_bytes_get_data(runtime, &size));
-      scripts = ScriptHash(std::string_view(text, size));
-      g_bytes_unref(runtime);
-    }
+    std::string scripts = ScriptHash(PageRuntime());
     for (std::string_view key : {"javascript:history.go(-1);", "javascript:location.reload();",
                                  "javascript:history.go(1);"}) {
-      scripts += (scripts.empty() ? "" : " ") + ScriptHash(key);
+      scripts += " " + ScriptHash(key);
     }
-    return "default-src 'self'; script-src 'unsafe-hashes' " + scripts +
+    // 'self' lets the runtime load translated WMLScript units: the gateway serves nothing else
+    // as script, and with nosniff the browser runs nothing of another type.
+    return "default-src 'self'; script-src 'self' 'unsafe-hashes' " + scripts +
            "; style-src 'self' 'unsafe-inline'; img-src 'self' data:; object-src 'none'; "
            "base-uri 'none'; form-action 'self'";
   }();
@@ -139,6 +146,7 @@ const std::string& ContentSecurityPolicy() {
 struct Server::State {
   Bounds bounds;
   SessionOptions sessionOptions;
+  ScriptSupport scripts;
   std::uint16_t port = 0;
   std::string error;
   GMainContext* context = g_main_context_new();
@@ -217,14 +225,21 @@ struct Server::State {
       self->Login(message);
       return;
     }
-    if (!path.starts_with(kGatewayPath)) {
+    // A WMLScript unit for the page's script runtime, else a page.
+    const bool script = path.starts_with(kScriptPath);
+    if (!path.starts_with(kGatewayPath) && !script) {
       RespondError(message, SOUP_STATUS_NOT_FOUND,
                    {"找不到", "网关只认 /dir/ 后面跟着 WAP 地址的网址。"}, path);
       return;
     }
     const std::string method = soup_server_message_get_method(message);
-    const std::string typed = std::string(path.substr(kGatewayPath.size())) +
-                              (query != nullptr ? std::string("?") + query : "");
+    const std::string typed =
+        std::string(path.substr(script ? kScriptPath.size() : kGatewayPath.size())) +
+        (query != nullptr ? std::string("?") + query : "");
+    if (script && method != "GET") {
+      RespondScriptError(message, {"不支持", "脚本只能用 GET 取得。"}, typed);
+      return;
+    }
     if (method != "GET" && method != "POST") {
       RespondError(message, SOUP_STATUS_METHOD_NOT_ALLOWED,
                    {"不支持", "网关只接受 GET 和 POST 请求。"}, typed);
@@ -234,7 +249,9 @@ struct Server::State {
     request.method = method;
     request.address = OriginAddress(typed);
     if (request.address.empty()) {
-      RespondError(message, SOUP_STATUS_OK, {"地址无效", "网关只取 http 和 https 地址。"}, typed);
+      const FetchFailure failure{"地址无效", "网关只取 http 和 https 地址。"};
+      script ? RespondScriptError(message, failure, typed)
+             : RespondError(message, SOUP_STATUS_OK, failure, typed);
       return;
     }
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
@@ -243,7 +260,7 @@ struct Server::State {
     }
     if (std::optional<OriginAnswer> demo = DemoAnswer(request.address)) {
       demo->referrer = request.referrer;
-      RespondWithAnswer(message, *demo);
+      script ? RespondWithScript(message, *demo, self->scripts) : RespondWithAnswer(message, *demo);
       return;
     }
     if (method == "POST") {
@@ -255,7 +272,7 @@ struct Server::State {
       request.body.assign(bytes != nullptr ? bytes : "", size);
       g_bytes_unref(body);
     }
-    self->Forward(message, std::move(request), self->sessions->For(message));
+    self->Forward(message, std::move(request), self->sessions->For(message), script);
   }
 
   // The answer of a login card: the password goes to the session, and the browser back to the
@@ -309,7 +326,8 @@ struct Server::State {
                                  "no-store");
   }
 
-  void Forward(SoupServerMessage* message, OriginRequest request, BrowserSession& session) {
+  void Forward(SoupServerMessage* message, OriginRequest request, BrowserSession& session,
+               bool script) {
     auto* exchange = new Exchange{.message = g_object_ref(message), .finishedHandler = 0};
     exchange->finishedHandler = g_signal_connect_swapped(
         message, "finished", G_CALLBACK(+[](Exchange* gone) { gone->gone = true; }), exchange);
@@ -317,10 +335,14 @@ struct Server::State {
     soup_server_message_pause(message);
     const std::string address = request.address;
     session.fetcher->Fetch(
-        std::move(request), [this, exchange, address, &session](FetchOutcome outcome) {
+        std::move(request), [this, exchange, address, &session, script](FetchOutcome outcome) {
           exchanges.erase(exchange);
           if (!exchange->gone) {
-            if (outcome.answer) {
+            if (script && outcome.answer) {
+              RespondWithScript(exchange->message, *outcome.answer, scripts);
+            } else if (script) {
+              RespondScriptError(exchange->message, outcome.failure, address);
+            } else if (outcome.answer) {
               RespondWithAnswer(exchange->message, *outcome.answer);
             } else if (outcome.challenge) {
               RespondToChallenge(exchange->message, session, *outcome.challenge);
@@ -334,10 +356,12 @@ struct Server::State {
   }
 };
 
-Server::Server(std::uint16_t port, const Bounds& bounds, const SessionOptions& sessions)
+Server::Server(std::uint16_t port, const Bounds& bounds, const SessionOptions& sessions,
+               const ScriptSupport& scripts)
     : state_(std::make_unique<State>()) {
   state_->bounds = bounds;
   state_->sessionOptions = sessions;
+  state_->scripts = scripts;
   std::mutex mutex;
   std::condition_variable started;
   bool ready = false;

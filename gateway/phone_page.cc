@@ -10,18 +10,21 @@
 namespace gateway {
 namespace {
 
-// Both are compiled into the library, so they are never missing.
+// Compiled into the library, so never missing.
 const std::string& Style() {
   static const std::string style = ResourceText("/gateway/page/phone.css").value_or("");
   return style;
 }
 
-const std::string& Runtime() {
-  static const std::string runtime = ResourceText("/gateway/page/wml_runtime.js").value_or("");
+}  // namespace
+
+const std::string& PageRuntime() {
+  // The script runtime first: the deck runtime hands it the calls of WMLScript functions.
+  static const std::string runtime =
+      ResourceText("/gateway/page/wmlscript_runtime.js").value_or("") +
+      ResourceText("/gateway/page/wml_runtime.js").value_or("");
   return runtime;
 }
-
-}  // namespace
 
 std::optional<std::string> ResourceText(const char* path) {
   GBytes* bytes = g_resources_lookup_data(path, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
@@ -110,7 +113,7 @@ std::string PhonePage(std::string_view title, std::string_view screenHtml,
     page += "<script type=\"application/json\" class=\"zw-deck\">";
     page += deckJson;
     page += "</script><script>";
-    page += Runtime();
+    page += PageRuntime();
     page += "</script>";
   }
   page += "</body></html>\n";

@@ -108,8 +108,8 @@
     HTMLFormElement.prototype.submit.call(form);
   }
 
-  function run(index) {
-    const task = data.tasks[index];
+  function run(which) {
+    const task = typeof which === 'number' ? data.tasks[which] : which;
     if (!task || task.kind === 'noop') return;
     if (task.kind === 'prev') {
       stopTimer();
@@ -125,7 +125,14 @@
     const fields = task.fields.map(function (pair) {
       return [substitute(pair[0]), substitute(pair[1])];
     });
-    const target = resolve(substitute(task.href));
+    const href = substitute(task.href);
+    if (typeof ZwWmlScript !== 'undefined' && ZwWmlScript.isCall(href)) {
+      stopTimer();
+      applySetvars(task);
+      ZwWmlScript.call(href, data.address, scriptBrowser);
+      return;
+    }
+    const target = resolve(href);
     if (!target) return;  // an address the gateway does not fetch: nothing happens
     stopTimer();
     applySetvars(task);
@@ -333,6 +340,28 @@
     store.setItem('zw.history', JSON.stringify(stack));
     show(section, how);
   }
+
+  // What a WMLScript run may do to the deck, applied once its function has returned.
+  const scriptBrowser = Object.freeze({
+    getVar: getVar,
+    setVar: setVar,
+    // An absolute address, taken as written: "$" in it is no variable.
+    go: function (address) {
+      run({kind: 'go', href: address.replace(/\$/g, '$$$$'), method: 'get', fields: [],
+        setvars: []});
+    },
+    prev: function () { run({kind: 'prev', setvars: []}); },
+    refresh: function () { if (current) show(current, 'refresh'); },
+    redraw: function () { if (current) fill(current); },
+    newContext: function () {
+      store.setItem('zw.vars', '{}');
+      store.setItem('zw.history', JSON.stringify(current ? [data.address + '#' +
+          current.dataset.card] : []));
+    },
+    card: function () {
+      return current ? data.address + '#' + encodeURIComponent(current.dataset.card) : null;
+    },
+  });
 
   document.addEventListener('click', function (event) {
     const link = event.target.closest && event.target.closest('a[data-task]');

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gateway/conversion.h"
+#include "gateway/wmlscript.h"
 #include "tests/gateway/converted_page.h"
 
 namespace {
@@ -38,6 +39,11 @@ TEST(DemoSiteTest, EveryLinkedDeckConvertsAndExists) {
     ASSERT_TRUE(answer) << address;
     if (address.ends_with(".wbmp")) {
       EXPECT_EQ(answer->contentType, "image/vnd.wap.wbmp");
+      continue;
+    }
+    if (address.ends_with(".wmls")) {
+      EXPECT_EQ(answer->contentType, "text/vnd.wap.wmlscript");
+      EXPECT_TRUE(gateway::ScriptAnswer(*answer).starts_with("ZwWmlScript.unit(")) << address;
       continue;
     }
     const tests::ConvertedPage page = tests::ReadPage(gateway::ConvertAnswer(*answer));
