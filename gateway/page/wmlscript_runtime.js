@@ -210,14 +210,14 @@
     }
     const VAR_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
 
-    function format(spec, v) {
-      const m = /%(%|([0-9]*)(?:\.([0-9]*))?([dfs]))/.exec(spec);
-      if (!m) return spec;
-      const before = spec.slice(0, m.index);
+    function format(pattern, v) {
+      const m = /%(%|([0-9]*)(?:\.([0-9]*))?([dfs]))/.exec(pattern);
+      if (!m) return pattern;
+      const before = pattern.slice(0, m.index);
       // Later specifiers are dropped; "%%" stays a percent sign.
-      const after = spec.slice(m.index + m[0].length).replace(/%([0-9]*(\.[0-9]*)?[dfs])/g, '')
+      const after = pattern.slice(m.index + m[0].length).replace(/%([0-9]*(\.[0-9]*)?[dfs])/g, '')
           .replace(/%%/g, '%');
-      if (m[1] === '%') return before + '%' + format(spec.slice(m.index + 2), v);
+      if (m[1] === '%') return before + '%' + format(pattern.slice(m.index + 2), v);
       const width = m[2] ? Number(m[2]) : 0;
       const precision = m[3] === undefined ? null : Number(m[3] || '0');
       let text;
@@ -391,7 +391,7 @@
       String_toString: function (v) {
         return v === INVALID ? 'invalid' : toString(v);
       },
-      String_format: function (spec, v) { return format(asString(spec), v); },
+      String_format: function (pattern, v) { return format(asString(pattern), v); },
       URL_isValid: function (url) { return validUrl(asString(url)); },
       URL_getScheme: function (url) { return urlParts(asString(url)).scheme; },
       URL_getHost: function (url) { return urlParts(asString(url)).host; },
