@@ -16,6 +16,7 @@
 #include "gateway/conversion.h"
 #include "gateway/origin_fetch.h"
 #include "gateway/wbmp.h"
+#include "tests/gateway/gateway_client.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"
 
@@ -24,57 +25,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Reply {
-  unsigned status = 0;
-  std::string contentType;
-  std::string policy;  // Content-Security-Policy
-  std::string body;
-};
-
-struct Ask {
-  std::string method = "GET";
-  std::string contentType{};
-  std::string body{};
-  std::string referer{};
-};
+using Reply = tests::GatewayReply;
+using Ask = tests::GatewayAsk;
 
 // One request to the gateway; the bound is well above any the gateway keeps.
 Reply Send(const std::string& url, const Ask& ask = {}) {
   SoupSession* session = soup_session_new_with_options("timeout", 30, nullptr);
-  SoupMessage* message = soup_message_new(ask.method.c_str(), url.c_str());
-  Reply reply;
-  if (message == nullptr) {
-    ADD_FAILURE() << "bad address " << url;
-    g_object_unref(session);
-    return reply;
-  }
-  if (!ask.referer.empty()) {
-    soup_message_headers_replace(soup_message_get_request_headers(message), "Referer",
-                                 ask.referer.c_str());
-  }
-  if (!ask.body.empty()) {
-    GBytes* body = g_bytes_new(ask.body.data(), ask.body.size());
-    soup_message_set_request_body_from_bytes(message, ask.contentType.c_str(), body);
-    g_bytes_unref(body);
-  }
-  GError* error = nullptr;
-  GBytes* bytes = soup_session_send_and_read(session, message, nullptr, &error);
-  if (bytes == nullptr) {
-    ADD_FAILURE() << "no answer from the gateway for " << url << ": " << error->message;
-    g_error_free(error);
-  } else {
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    reply.body.assign(data != nullptr ? data : "", size);
-    g_bytes_unref(bytes);
-    SoupMessageHeaders* headers = soup_message_get_response_headers(message);
-    reply.status = soup_message_get_status(message);
-    const char* type = soup_message_headers_get_one(headers, "Content-Type");
-    const char* policy = soup_message_headers_get_one(headers, "Content-Security-Policy");
-    reply.contentType = type != nullptr ? type : "";
-    reply.policy = policy != nullptr ? policy : "";
-  }
-  g_object_unref(message);
+  Reply reply = tests::AskGateway(session, url, ask);
   g_object_unref(session);
   return reply;
 }

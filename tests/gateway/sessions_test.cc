@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gateway/gateway_server.h"
+#include "tests/gateway/gateway_client.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/page_fixture.h"
 #include "tests/support/test_environment.h"
@@ -25,12 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Reply {
-  unsigned status = 0;
-  std::string body;
-  std::vector<std::string> setCookies;  // the Set-Cookie headers of the last answer
-  std::string cacheControl;
-};
+using Reply = tests::GatewayReply;
 
 // A browser as the gateway sees it: an HTTP client that keeps the cookies the gateway gives it and
 // follows its redirects.
@@ -74,42 +70,9 @@ class Browser {
 
  private:
   Reply Send(const char* method, const std::string& url, const std::string& form) {
-    Reply reply;
-    SoupMessage* message = soup_message_new(method, url.c_str());
-    if (message == nullptr) {
-      ADD_FAILURE() << "bad address " << url;
-      return reply;
-    }
-    if (!form.empty()) {
-      GBytes* body = g_bytes_new(form.data(), form.size());
-      soup_message_set_request_body_from_bytes(message, "application/x-www-form-urlencoded", body);
-      g_bytes_unref(body);
-    }
-    GError* error = nullptr;
-    GBytes* bytes = soup_session_send_and_read(session_, message, nullptr, &error);
-    if (bytes == nullptr) {
-      ADD_FAILURE() << "no answer from the gateway for " << url << ": " << error->message;
-      g_error_free(error);
-    } else {
-      gsize size = 0;
-      const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-      reply.body.assign(data != nullptr ? data : "", size);
-      g_bytes_unref(bytes);
-      reply.status = soup_message_get_status(message);
-      SoupMessageHeaders* headers = soup_message_get_response_headers(message);
-      soup_message_headers_foreach(
-          headers,
-          [](const char* name, const char* value, gpointer data) {
-            if (g_ascii_strcasecmp(name, "Set-Cookie") == 0) {
-              static_cast<Reply*>(data)->setCookies.push_back(value);
-            }
-          },
-          &reply);
-      const char* cache = soup_message_headers_get_one(headers, "Cache-Control");
-      reply.cacheControl = cache != nullptr ? cache : "";
-    }
-    g_object_unref(message);
-    return reply;
+    return tests::AskGateway(
+        session_, url,
+        {.method = method, .contentType = "application/x-www-form-urlencoded", .body = form});
   }
 
   SoupSession* session_ = soup_session_new_with_options("timeout", 30, nullptr);
