@@ -1,7 +1,7 @@
 // Playwright on Chromium, answering the same line commands as ours.cc.
-import readline from 'node:readline';
 import { execSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
+import { answerCommands } from './commands.mjs';
 
 const executablePath = process.env.CHROMIUM ?? execSync('command -v chromium').toString().trim();
 const browser = await chromium.launch({
@@ -31,28 +31,5 @@ const operations = {
   },
 };
 
-for await (const line of readline.createInterface({ input: process.stdin })) {
-  const [command, argument, count] = line.split(' ');
-  try {
-    if (command === 'load') {
-      await page.goto(argument);
-      console.log('ok');
-    } else if (command === 'run') {
-      const samples = [];
-      for (let i = 0; i < Number(count); ++i) {
-        await operations[argument](async (work) => {
-          const start = performance.now();
-          await work();
-          samples.push(((performance.now() - start) * 1000).toFixed(1));
-        });
-      }
-      console.log(samples.join(' '));
-    } else if (command === 'quit') {
-      break;
-    }
-  } catch (error) {
-    console.error(`playwright: ${error.message}`);
-    console.log('error');
-  }
-}
+await answerCommands('playwright', (url) => page.goto(url), operations);
 await browser.close();

@@ -1,8 +1,8 @@
 // WebKitWebDriver driving WebKitGTK's MiniBrowser, answering the same line commands as ours.cc.
-import readline from 'node:readline';
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { answerCommands } from './commands.mjs';
 
 const port = await new Promise((resolve) => {
   const probe = net.createServer().listen(0, '127.0.0.1', () => {
@@ -61,30 +61,7 @@ const operations = {
 };
 
 try {
-  for await (const line of readline.createInterface({ input: process.stdin })) {
-    const [command, argument, count] = line.split(' ');
-    try {
-      if (command === 'load') {
-        await call('POST', `${session}/url`, { url: argument });
-        console.log('ok');
-      } else if (command === 'run') {
-        const samples = [];
-        for (let i = 0; i < Number(count); ++i) {
-          await operations[argument](async (work) => {
-            const start = performance.now();
-            await work();
-            samples.push(((performance.now() - start) * 1000).toFixed(1));
-          });
-        }
-        console.log(samples.join(' '));
-      } else if (command === 'quit') {
-        break;
-      }
-    } catch (error) {
-      console.error(`webdriver: ${error.message}`);
-      console.log('error');
-    }
-  }
+  await answerCommands('webdriver', (url) => call('POST', `${session}/url`, { url }), operations);
 } finally {
   await call('DELETE', session).catch(() => {});
   driver.kill();
