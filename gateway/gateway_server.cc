@@ -221,6 +221,11 @@ struct Server::State {
     // Both raw: the address after /dir/ reaches the origin exactly as the page wrote it.
     const std::string_view path = g_uri_get_path(uri);
     const char* query = g_uri_get_query(uri);
+    if (!self->sessions->Admits(message)) {
+      RespondError(message, SOUP_STATUS_FORBIDDEN, {"拒绝服务", "这个网关只为启动它的程序服务。"},
+                   {});
+      return;
+    }
     if (path == kLoginPath && soup_server_message_get_method(message) == "POST"sv) {
       self->Login(message);
       return;

@@ -11,10 +11,9 @@
 namespace gateway {
 namespace {
 
-// The gateway's own cookie that tells its browsers apart. HttpOnly: no script in a page reads or
-// sets it; SameSite=Strict: a page of another site that sends the browser here does not ride on
-// the session. Origins' Set-Cookie headers never reach the browser, so no origin can set it.
-constexpr const char* kClientCookie = "zw_session";
+// The gateway's cookie is HttpOnly: no script in a page reads or sets it; SameSite=Strict: a page
+// of another site that sends the browser here does not ride on the session. Origins' Set-Cookie
+// headers never reach the browser, so no origin can set it.
 constexpr std::size_t kTokenBytes = 16;
 // Login cards on show in one session; the oldest goes first.
 constexpr std::size_t kMaxLogins = 16;
@@ -57,7 +56,7 @@ std::string ClientToken(SoupServerMessage* message) {
       soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
   if (header == nullptr) return {};
   GHashTable* cookies = soup_header_parse_semi_param_list(header);
-  const auto* token = static_cast<const char*>(g_hash_table_lookup(cookies, kClientCookie));
+  const auto* token = static_cast<const char*>(g_hash_table_lookup(cookies, kClientCookie.data()));
   std::string result = token != nullptr ? token : "";
   soup_header_free_param_list(cookies);
   return result;
@@ -126,6 +125,12 @@ BrowserSession& Sessions::For(SoupServerMessage* message) {
   }
   return *clients_.front().second;
 }
+
+bool Sessions::Admits(SoupServerMessage* message) const {
+  return options_.onlyClient.empty() || ClientToken(message) == options_.onlyClient;
+}
+
+std::string NewClientToken() { return RandomToken(); }
 
 void Sessions::CancelAll() {
   if (shared_) shared_->fetcher->CancelAll();

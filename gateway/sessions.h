@@ -31,7 +31,16 @@ struct SessionOptions {
   // One session per browser, told apart by a random cookie of the gateway's own, in memory for as
   // long as the gateway runs; `jarFile` is not used.
   bool perClient = false;
+  // When set, only a browser that sends the gateway's own cookie with this value is served: the
+  // program's own gateway serves its own views, not the pages of other browsers on the machine.
+  std::string onlyClient{};
 };
+
+// The gateway's own cookie that tells its browsers apart.
+inline constexpr std::string_view kClientCookie = "zw_session";
+
+// A new random value for the gateway's cookie; empty when the system gives no random bytes.
+std::string NewClientToken();
 
 // Where the program's own gateway keeps its cookies: zelvanowap/gateway/cookies.txt in the user's
 // data folder.
@@ -62,6 +71,8 @@ class Sessions {
   // The session of the browser that sent `message`. Per client, a browser without a valid cookie
   // of the gateway gets a new session, and the cookie comes with the answer.
   BrowserSession& For(SoupServerMessage* message);
+  // Whether the gateway serves the browser that sent `message` at all.
+  bool Admits(SoupServerMessage* message) const;
 
   // As OriginFetcher's, for every session.
   void CancelAll();

@@ -86,6 +86,11 @@ Text BytesToText(std::span<const std::uint8_t> bytes);
 // Hands the address to the desktop's default browser; false when the desktop has none for it.
 bool OpenInDefaultBrowser(const Text& url);
 
+// Gives every browser box of the program the cookie `name`=`value` for `host` (HttpOnly,
+// SameSite=Strict, for the whole host), before any box loads; false when the engine did not take
+// it within a second.
+bool SetBrowserBoxCookie(const Text& host, const Text& name, const Text& value);
+
 // Dispatches events until no window of the program is left.
 void RunMessageLoop();
 

@@ -11,9 +11,9 @@ namespace shell {
 class EmbeddedGateway {
  public:
   // When `settings` name no gateway host, starts the gateway on a free loopback port, its cookies
-  // kept in gateway::DefaultJarFile(), and points their host at it; otherwise the configured
-  // gateway is used and nothing starts. When the gateway cannot listen the host stays empty and
-  // pages do not load.
+  // kept in gateway::DefaultJarFile(), serving only the program's browser boxes (they are given
+  // its cookie), and points their host at it; otherwise the configured gateway is used and
+  // nothing starts. When the gateway cannot listen the host stays empty and pages do not load.
   explicit EmbeddedGateway(platform::Settings& settings);
 
  private:

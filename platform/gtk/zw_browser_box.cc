@@ -1,5 +1,6 @@
 // The browser box: one WebKitWebView and the options and events the templates use.
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -368,3 +369,40 @@ static void zw_browser_box_init(ZwBrowserBox* self) {
 }
 
 WebKitWebView* zw_browser_box_get_view(ZwBrowserBox* box) { return box->view; }
+
+namespace platform {
+
+bool SetBrowserBoxCookie(const Text& host, const Text& name, const Text& value) {
+  struct Outcome {
+    bool done = false;
+    bool taken = false;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  SoupCookie* cookie = soup_cookie_new(name.c_str(), value.c_str(), host.c_str(), "/", -1);
+  soup_cookie_set_http_only(cookie, TRUE);
+  soup_cookie_set_same_site_policy(cookie, SOUP_SAME_SITE_POLICY_STRICT);
+  webkit_cookie_manager_add_cookie(
+      webkit_web_context_get_cookie_manager(WebContext()), cookie, nullptr,
+      [](GObject* manager, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Outcome>> held(
+            static_cast<std::shared_ptr<Outcome>*>(data));
+        (*held)->taken = webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(manager),
+                                                                 result, nullptr);
+        (*held)->done = true;
+      },
+      new std::shared_ptr<Outcome>(outcome));
+  soup_cookie_free(cookie);
+  bool expired = false;
+  const guint timer = g_timeout_add(
+      1000,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &expired);
+  while (!outcome->done && !expired) g_main_context_iteration(nullptr, TRUE);
+  if (!expired) g_source_remove(timer);
+  return outcome->taken;
+}
+
+}  // namespace platform

@@ -3,6 +3,7 @@
 #include "shell/embedded_gateway.h"
 
 #include <gtest/gtest.h>
+#include <libsoup/soup.h>
 
 #include <algorithm>
 #include <string>
@@ -103,6 +104,25 @@ TEST_F(FreshStartTest, ShowsTheDemoAndItsLinksBackRefreshAndForwardWork) {
   const std::vector<std::string> reload(captions_.begin() + static_cast<long>(step),
                                         captions_.end());
   EXPECT_NE(std::find(reload.begin(), reload.end(), kLoading), reload.end());
+}
+
+// Another browser on the machine that finds the port (here a plain HTTP client without the
+// program's cookie) is turned away, so it never reaches the user's sites with the user's session.
+TEST_F(FreshStartTest, ServesOnlyTheProgramsOwnViews) {
+  ASSERT_TRUE(WaitForCaption(kHome));
+  SoupSession* session = soup_session_new_with_options("timeout", 10, nullptr);
+  const std::string url = "http://" + settings_.gatewayHost + "/dir/" + settings_.startSite;
+  SoupMessage* message = soup_message_new("GET", url.c_str());
+  GBytes* body = soup_session_send_and_read(session, message, nullptr, nullptr);
+  EXPECT_EQ(soup_message_get_status(message), SOUP_STATUS_FORBIDDEN);
+  ASSERT_NE(body, nullptr);
+  const std::string page(static_cast<const char*>(g_bytes_get_data(body, nullptr)),
+                         g_bytes_get_size(body));
+  EXPECT_NE(page.find("拒绝服务"), std::string::npos);
+  EXPECT_EQ(page.find("Zelvanowap 演示"), std::string::npos);
+  g_bytes_unref(body);
+  g_object_unref(message);
+  g_object_unref(session);
 }
 
 }  // namespace
