@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "gateway/gateway_server.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/page_fixture.h"
+#include "tests/gateway/gateway_view_test.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -21,31 +19,16 @@ std::string Deck(const std::string& cards) {
          cards + "</wml>";
 }
 
-class PageViewTest : public testing::Test {
+class PageViewTest : public tests::GatewayViewTest {
  protected:
-  PageViewTest() : origin_(tests::LoopbackServer::Threading::OwnThread) {}
-
   void Serve(const std::string& path, const std::string& deck) {
     origin_.Route(path, tests::Response{.contentType = kWml, .body = deck});
-  }
-  std::string Through(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(gateway_.port()) + "/dir/" + origin_.Url(path);
   }
   // Loads the origin's `path` through the gateway, `card` (as "#id") selecting a card.
   bool Open(const std::string& path, const std::string& card = {}) {
     return page_.Load(Through(path) + card);
   }
-  std::string Eval(const std::string& script) { return page_.EvaluateInPage(script); }
   std::string Title() { return Eval("document.title"); }
-  // Watched on the view rather than asked of the page, which cannot answer while it navigates.
-  bool TitleBecomes(const std::string& title, std::chrono::milliseconds bound = 5s) {
-    return tests::WaitUntil(
-        [&] {
-          const char* shown = webkit_web_view_get_title(page_.view());
-          return shown != nullptr && title == shown && !webkit_web_view_is_loading(page_.view());
-        },
-        bound);
-  }
   // The text of the card on show.
   std::string ShownText() {
     return Eval("document.querySelector('section.zw-card:not([hidden])').textContent.trim()");
@@ -55,21 +38,6 @@ class PageViewTest : public testing::Test {
     Eval("{ const i = document.querySelector('input.zw-input'); i.value = " + Quoted(text) +
          "; i.dispatchEvent(new Event('input')); } ''");
   }
-  void Click(const std::string& selector) {
-    Eval("document.querySelector(" + Quoted(selector) + ").click(); ''");
-  }
-  static std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-      if (c == '\'' || c == '\\') out += '\\';
-      out += c;
-    }
-    return out + "'";
-  }
-
-  gateway::Server gateway_;
-  tests::LoopbackServer origin_;
-  tests::PageFixture page_;
 };
 
 TEST_F(PageViewTest, CardsDecksAndHistory) {

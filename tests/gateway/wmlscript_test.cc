@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gateway/gateway_server.h"
-#include "tests/support/loopback_server.h"
-#include "tests/support/page_fixture.h"
+#include "tests/gateway/gateway_view_test.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -50,14 +48,10 @@ std::string ValueUnit(const std::vector<ValueCase>& cases) {
   return source + "  WMLBrowser.go(\"#done\");\n}\n";
 }
 
-class WmlScriptTest : public testing::Test {
+class WmlScriptTest : public tests::GatewayViewTest {
  protected:
-  explicit WmlScriptTest(const gateway::ScriptSupport& support = {})
-      : gateway_(0, {}, {}, support), origin_(tests::LoopbackServer::Threading::OwnThread) {}
+  explicit WmlScriptTest(const gateway::ScriptSupport& support = {}) : GatewayViewTest(support) {}
 
-  std::string Through(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(gateway_.port()) + "/dir/" + origin_.Url(path);
-  }
   void ServeScript(const std::string& path, const std::string& source,
                    const std::string& type = kScript) {
     origin_.Route(path, tests::Response{.contentType = type, .body = source});
@@ -73,7 +67,6 @@ class WmlScriptTest : public testing::Test {
     ServeDeck(name + ".wml", CallingDeck(name.substr(1) + ".wmls#" + call));
     return page_.Load(Through(name + ".wml"));
   }
-  std::string Eval(const std::string& script) { return page_.EvaluateInPage(script); }
   // A deck variable as the page keeps it; "<unset>" when it has none.
   std::string Var(const std::string& name) {
     return Eval("{ const v = JSON.parse(sessionStorage.getItem('zw.vars') || '{}')[" +
@@ -81,14 +74,6 @@ class WmlScriptTest : public testing::Test {
   }
   bool VarBecomes(const std::string& name, const std::string& value) {
     return tests::WaitUntil([&] { return Var(name) == value; }, 5s);
-  }
-  bool TitleBecomes(const std::string& title) {
-    return tests::WaitUntil(
-        [&] {
-          const char* shown = webkit_web_view_get_title(page_.view());
-          return shown != nullptr && title == shown && !webkit_web_view_is_loading(page_.view());
-        },
-        5s);
   }
   // The text of the card on show, dialogs and error cards included.
   std::string ShownText() {
@@ -105,17 +90,6 @@ class WmlScriptTest : public testing::Test {
         5s);
   }
   bool ErrorCardShown() { return Shows("section.zw-error"); }
-  void Click(const std::string& selector) {
-    Eval("document.querySelector(" + Quoted(selector) + ").click(); ''");
-  }
-  static std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-      if (c == '\'' || c == '\\') out += '\\';
-      out += c;
-    }
-    return out + "'";
-  }
 
   // Runs the unit of `cases` and checks each variable it set.
   void ExpectValues(const std::vector<ValueCase>& cases) {
@@ -126,9 +100,6 @@ class WmlScriptTest : public testing::Test {
     }
   }
 
-  gateway::Server gateway_;
-  tests::LoopbackServer origin_;
-  tests::PageFixture page_;
   int runs_ = 0;
 };
 
