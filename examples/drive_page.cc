@@ -85,9 +85,13 @@ int main(int argc, char** argv) {
   }
   page.ClickLink(link);
 
+  // While the next page loads there is no document to read: wait for a title of its own.
   std::string after;
-  WaitFor([&] { return (after = ShownTitle(handle)) != before; });
+  WaitFor([&] {
+    after = ShownTitle(handle);
+    return !after.empty() && after != before;
+  });
   std::printf("after clicking \"%s\": %s\n", linkText.c_str(), after.c_str());
   gtk_widget_destroy(window);
-  return after != before ? 0 : 1;
+  return !after.empty() && after != before ? 0 : 1;
 }
